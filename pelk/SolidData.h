@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pelk/Matrix44.h"
+#include "pelk/ShapeData.h"
+
+namespace pelk {
+
+// The description of one solid.
+struct SolidData {
+    std::string name;
+    Matrix44 transform;  // initial pose in the world
+    bool isStatic = false;
+    float linearDamping = 0.15f;
+    float angularDamping = 0.15f;
+    std::vector<ShapeData> shapes;
+    // Free-form (name, value) pairs in the order added; a name may repeat.
+    std::vector<std::pair<std::string, std::string>> params;
+};
+
+}  // namespace pelk
