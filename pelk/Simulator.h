@@ -1,0 +1,151 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "pelk/BlueprintInstance.h"
+#include "pelk/Matrix44.h"
+#include "pelk/Point3.h"
+#include "pelk/RayHit.h"
+#include "pelk/ServoMode.h"
+#include "pelk/SolverQuality.h"
+#include "pelk/Vec3.h"
+
+namespace pelk {
+
+class Blueprint;
+class Joint;
+class Motor;
+class ServoMotor;
+class Solid;
+class Space;
+class SpringMotor;
+
+// The engine-neutral physical world: owns every solid, joint, motor and space
+// it creates, advances time in fixed steps and builds scenes from blueprints.
+// The engine side implements the pure operations.
+class Simulator {
+public:
+    explicit Simulator(float stepSize);
+    virtual ~Simulator();
+
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    // Appends every solid other than probe that touches one of probe's
+    // shapes, each once; out is not cleared.
+    virtual void findTouchingSolids(Solid* probe, std::vector<Solid*>& out) = 0;
+    // Fills hit with the nearest shape along the segment.
+    virtual void castRay(const Point3& origin, const Vec3& direction, float length,
+                         RayHit& hit) = 0;
+    virtual void setGravity(const Vec3& g) = 0;
+    virtual Vec3 getGravity() const = 0;
+    // 0: solids never fall asleep; up to 1: resting solids fall asleep sooner.
+    virtual void setSleepTendency(float s);
+    float getSleepTendency() const { return sleepTendency_; }
+    virtual void setSolverQuality(SolverQuality q);
+    SolverQuality getSolverQuality() const { return solverQuality_; }
+
+    virtual Solid* createSolid(bool isStatic, const Matrix44& transform,
+                               Space* space = nullptr) = 0;
+    virtual Space* createSpace(Space* parent = nullptr) = 0;
+
+    // Joint factories: both solids' modified poses reach the engine first.
+    // An engine may refuse a joint it cannot build and return null.
+    virtual Joint* createHingeJoint(Solid* s1, Solid* s2, const Point3& anchor,
+                                    const Vec3& axis) = 0;
+    virtual Joint* createUniversalJoint(Solid* s1, Solid* s2, const Point3& anchor,
+                                        const Vec3& axis0, const Vec3& axis1) = 0;
+    virtual Joint* createBallJoint(Solid* s1, Solid* s2, const Point3& anchor, const Vec3& axis0,
+                                   const Vec3& axis1, const Vec3& axis2) = 0;
+    virtual Joint* createSliderJoint(Solid* s1, Solid* s2, const Vec3& axis) = 0;
+    virtual Joint* createHinge2Joint(Solid* s1, Solid* s2, const Point3& anchor, const Vec3& axis0,
+                                     const Vec3& axis1) = 0;
+    virtual Joint* createFixedJoint(Solid* s1, Solid* s2) = 0;
+    virtual ServoMotor* createServoMotor(Joint* joint, int axis, ServoMode mode, float gain) = 0;
+
+    // Destroys every owned object. Engines release their world as well; the
+    // simulator is of no further use afterwards, and deleting it stays safe.
+    virtual void releaseResources();
+
+    void setStepSize(float stepSize);
+    float getStepSize() const { return stepSize_; }
+    // Elapsed time handed to advance and not yet simulated.
+    float getAccumulatedTime() const { return accumulator_; }
+
+    // Runs whole fixed steps for the elapsed real time (at most ten per call
+    // while the step cap is on) and carries the rest over.
+    void advance(float elapsed);
+
+    // Destroys s, the joints attached to it, and every motor that drives s or
+    // one of those joints.
+    void destroySolid(Solid* s);
+    void destroyMotor(Motor* m);
+    SpringMotor* createSpringMotor(Solid* s);
+
+    BlueprintInstance instantiateBlueprint(const Blueprint& bp);
+
+    void setDefaultLinearDamping(float d) { defaultLinearDamping_ = d; }
+    float getDefaultLinearDamping() const { return defaultLinearDamping_; }
+    void setDefaultAngularDamping(float d) { defaultAngularDamping_ = d; }
+    float getDefaultAngularDamping() const { return defaultAngularDamping_; }
+    // Each velocity component is kept within [-max, +max] after every step.
+    void setMaxLinearSpeed(float speed);
+    float getMaxLinearSpeed() const { return maxLinearSpeed_; }
+    void setMaxAngularSpeed(float speed);
+    float getMaxAngularSpeed() const { return maxAngularSpeed_; }
+    void setStepCapEnabled(bool enabled) { stepCapEnabled_ = enabled; }
+    bool isStepCapEnabled() const { return stepCapEnabled_; }
+
+    size_t getNumSolids() const { return solids_.size(); }
+    size_t getNumJoints() const { return joints_.size(); }
+    size_t getNumMotors() const { return motors_.size(); }
+    size_t getNumSpaces() const { return spaces_.size(); }
+    const std::vector<Solid*>& getSolids() const { return solids_; }
+    const std::vector<Joint*>& getJoints() const { return joints_; }
+    const std::vector<Motor*>& getMotors() const { return motors_; }
+
+protected:
+    // One engine step of getStepSize() seconds; called only by advance.
+    virtual void stepEngine() = 0;
+
+    // Deletes all solids, then joints, motors and spaces, each list from its
+    // last element towards its first.
+    void destroyAllObjects();
+
+    // Null is never registered.
+    void registerSolid(Solid* s);
+    void registerJoint(Joint* j);
+    void registerMotor(Motor* m);
+    void registerSpace(Space* s);
+
+    // Records without reaching the engine (used by engine construction).
+    void recordSleepTendency(float s) { sleepTendency_ = s; }
+    void recordSolverQuality(SolverQuality q) { solverQuality_ = q; }
+
+private:
+    void stepOnce();
+    void breakJoints();
+    void limitVelocities(Solid* s);
+    void destroyJointAt(size_t index);
+    void destroyMotorsDrivingJoint(Joint* j);
+
+    float stepSize_;
+    float accumulator_ = 0.0f;
+    float sleepTendency_ = 0.5f;
+    SolverQuality solverQuality_ = QUALITY_MEDIUM;
+    float defaultLinearDamping_ = 0.15f;
+    float defaultAngularDamping_ = 0.15f;
+    float maxLinearSpeed_ = 10000.0f;
+    float maxAngularSpeed_ = 1000.0f;
+    bool stepCapEnabled_ = true;
+    std::vector<Solid*> solids_;
+    std::vector<Joint*> joints_;
+    std::vector<Motor*> motors_;
+    std::vector<Space*> spaces_;
+};
+
+// Creates the ODE-backed simulator; the caller deletes it.
+Simulator* createSimulator(const Vec3& gravity, float stepSize);
+
+}  // namespace pelk

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace pelk {
+
+// How hard the engine works on constraints each step, from cheapest to most
+// accurate. Stored as a plain int-sized enumeration so that any value can be
+// handed in; unknown values are recorded but select nothing.
+enum SolverQuality {
+    QUALITY_LOWEST = 0,
+    QUALITY_LOW = 1,
+    QUALITY_MEDIUM = 2,
+    QUALITY_HIGH = 3,
+    QUALITY_EXACT = 4
+};
+
+}  // namespace pelk

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <ode/ode.h>
+
+#include "pelk/ShapeData.h"
+
+namespace pelk {
+
+class ODESolid;
+
+// A shape description plus its ODE geoms. The placed geom (the geom transform
+// of a shape at an offset, otherwise the geom itself) is the one in the
+// space, on the body and carrying this record as user data.
+struct ODEShapeData : public ShapeData {
+    ODESolid* solid = nullptr;
+    dGeomID geom = nullptr;
+    dSpaceID space = nullptr;
+    dGeomID transformGeom = nullptr;
+
+    dGeomID placedGeom() const { return transformGeom != nullptr ? transformGeom : geom; }
+};
+
+}  // namespace pelk

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <ode/ode.h>
+
+#include <vector>
+
+#include "pelk/Simulator.h"
+
+namespace pelk {
+
+// The simulator on ODE: one world, one hash root space and one contact group.
+// Each simulator initialises ODE and closes it again, so several simulators
+// may live one after another or side by side.
+class ODESimulator : public Simulator {
+public:
+    ODESimulator(const Vec3& gravity, float stepSize);
+    ~ODESimulator() override;
+
+    void findTouchingSolids(Solid* probe, std::vector<Solid*>& out) override;
+    void castRay(const Point3& origin, const Vec3& direction, float length, RayHit& hit) override;
+    void setGravity(const Vec3& g) override;
+    Vec3 getGravity() const override;
+    void setSleepTendency(float s) override;
+    void setSolverQuality(SolverQuality q) override;
+
+    Solid* createSolid(bool isStatic, const Matrix44& transform, Space* space = nullptr) override;
+    Space* createSpace(Space* parent = nullptr) override;
+
+    // Defined with the ODE joints (ODESimulatorJoints.cpp).
+    Joint* createHingeJoint(Solid* s1, Solid* s2, const Point3& anchor, const Vec3& axis) override;
+    Joint* createUniversalJoint(Solid* s1, Solid* s2, const Point3& anchor, const Vec3& axis0,
+                                const Vec3& axis1) override;
+    Joint* createBallJoint(Solid* s1, Solid* s2, const Point3& anchor, const Vec3& axis0,
+                           const Vec3& axis1, const Vec3& axis2) override;
+    Joint* createSliderJoint(Solid* s1, Solid* s2, const Vec3& axis) override;
+    Joint* createHinge2Joint(Solid* s1, Solid* s2, const Point3& anchor, const Vec3& axis0,
+                             const Vec3& axis1) override;
+    Joint* createFixedJoint(Solid* s1, Solid* s2) override;
+
+    ServoMotor* createServoMotor(Joint* joint, int axis, ServoMode mode, float gain) override;
+
+    // Destroys every object of the layer first, then the ODE world, root
+    // space and contact group, and closes ODE. The destructor does nothing
+    // more afterwards; factories refuse to work.
+    void releaseResources() override;
+
+    // Null after releaseResources.
+    dWorldID getWorldID() const { return world_; }
+    dSpaceID getRootSpaceID() const { return rootSpace_; }
+    bool usesQuickStep() const { return useQuickStep_ != 0; }
+
+protected:
+    void stepEngine() override;
+
+private:
+    static void nearCallback(void* data, dGeomID o1, dGeomID o2);
+    static void touchCallback(void* data, dGeomID o1, dGeomID o2);
+    static void rayCallback(void* data, dGeomID o1, dGeomID o2);
+
+    void dampSolid(Solid* s);
+    void collidePair(dGeomID o1, dGeomID o2);
+    bool isReleased(const char* where) const;
+
+    dWorldID world_ = nullptr;
+    dSpaceID rootSpace_ = nullptr;
+    dJointGroupID contactGroup_ = nullptr;
+    int useQuickStep_ = 1;
+    int queryStamp_ = 0;
+    std::vector<Solid*> queryResults_;
+    RayHit rayResult_;
+    dGeomID activeRay_ = nullptr;
+};
+
+}  // namespace pelk

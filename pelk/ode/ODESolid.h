@@ -1,0 +1,83 @@
+#pragma once
+
+#include <ode/ode.h>
+
+#include <vector>
+
+#include "pelk/Solid.h"
+#include "pelk/ode/ODEShapeData.h"
+
+namespace pelk {
+
+// A solid on ODE: one body while dynamic, none while static, and one geom per
+// shape (wrapped in a geom transform when the shape sits at an offset).
+//
+// Nothing non-finite ever reaches ODE from here: such poses, velocities,
+// forces and sizes are refused with a warning and the old state is kept. A
+// shape whose mass would be zero or invalid adds no mass.
+class ODESolid : public Solid {
+public:
+    ODESolid(dWorldID world, dSpaceID space, bool isStatic, float linearDamping,
+             float angularDamping, const Matrix44& transform);
+    ~ODESolid() override;
+
+    void syncTransformFromEngine() override;
+    void applyTransformToEngine() override;
+    void setStatic(bool makeStatic) override;
+    void setSpace(Space* space) override;
+    void setAsleep(bool sleep) override;
+    bool isAsleep() const override;
+    Quaternion getOrientation() const override;
+
+    void addBox(const Vec3& dimensions, const Matrix44& offset, const Material& m) override;
+    void addSphere(float radius, const Matrix44& offset, const Material& m) override;
+    void addPlane(float abcd[4], const Material& m) override;
+    void addCapsule(float radius, float length, const Matrix44& offset, const Material& m) override;
+    void addRay(const Point3& origin, const Vec3& direction, float length, const Matrix44& offset,
+                const Material& m) override;
+
+    void setBodyLinearVelocity(const Vec3& v) override;
+    Vec3 getBodyLinearVelocity() const override;
+    void setBodyAngularVelocity(const Vec3& w) override;
+    Vec3 getBodyAngularVelocity() const override;
+    void setWorldLinearVelocity(const Vec3& v) override;
+    Vec3 getWorldLinearVelocity() const override;
+    void setWorldAngularVelocity(const Vec3& w) override;
+    Vec3 getWorldAngularVelocity() const override;
+
+    void setTransform(const Matrix44& m) override;
+    void setPosition(const Point3& p) override;
+    void setPosition(float x, float y, float z) override;
+    void shiftMassCenter(const Vec3& d) override;
+
+    void setFiniteRotation(bool on) override;
+    bool hasFiniteRotation() const override;
+    void setFiniteRotationAxis(float x, float y, float z) override;
+
+    // Null while the solid is static.
+    dBodyID getBodyID() const { return body_; }
+    dSpaceID getSpaceID() const { return space_; }
+    const std::vector<ODEShapeData*>& getShapes() const { return shapes_; }
+
+    // Marks the solid as found by the touching-solids query numbered stamp;
+    // true the first time for that query.
+    bool recordInQuery(int stamp);
+
+protected:
+    void applyForceToEngine(const TimedForce& force) override;
+
+private:
+    void addShape(ODEShapeData* shape, dGeomID geom, const Matrix44& offset, const dMass* mass);
+    void addShapeRecord(ODEShapeData* shape);
+    void addMass(const dMass& mass, const Matrix44& offset);
+    void addShapeMass(const ODEShapeData& shape);
+
+    dBodyID body_ = nullptr;
+    dWorldID world_;
+    dSpaceID space_;
+    std::vector<ODEShapeData*> shapes_;
+    int queryStamp_ = 0;
+    bool allShapesPlaceable_ = true;
+};
+
+}  // namespace pelk
