@@ -1,0 +1,28 @@
+#pragma once
+
+#include <ode/ode.h>
+
+#include "pelk/HingeJoint.h"
+#include "pelk/Point3.h"
+#include "pelk/Vec3.h"
+#include "pelk/ode/ODEJoint.h"
+
+namespace pelk {
+
+// A hinge on ODE. It has one axis, so every axis value reaches it.
+class ODEHingeJoint : public ODEJoint, public HingeJoint {
+public:
+    ODEHingeJoint(dWorldID world, Solid* s1, Solid* s2, const Point3& anchor, const Vec3& axis);
+    ~ODEHingeJoint() override = default;
+
+    void setKd(float kd) override;
+    void setKs(float ks) override;
+    void updateBreakState() override;
+    void setAxisLimits(float low, float high, int axis) override;
+    float getAngle(int axis) override;
+    float getAngleSpeed(int axis) override;
+    void setAxisDriveSpeed(int axis, float speed) override;
+    void setAxisDriveForce(int axis, float maxForce) override;
+};
+
+}  // namespace pelk

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <ode/ode.h>
+
+#include "pelk/JointData.h"
+#include "pelk/Point3.h"
+
+namespace pelk {
+
+class Solid;
+
+// The ODE part every ODE joint object has: the ODE joint, built in the
+// simulator's world with no joint group, and the feedback record through which
+// ODE reports the forces the joint applied in the last step it processed.
+//
+// The helpers below keep the layer's units and conventions in one place:
+// degrees cross the layer's interface and radians go to ODE.
+class ODEJoint {
+public:
+    virtual ~ODEJoint();
+
+    ODEJoint(const ODEJoint&) = delete;
+    ODEJoint& operator=(const ODEJoint&) = delete;
+
+    dJointID getJointID() const { return joint; }
+    const dJointFeedback& getFeedback() const { return feedback; }
+
+    static constexpr float kDegToRad = 0.017453292f;
+    static constexpr float kRadToDeg = 57.295776f;
+
+protected:
+    using ParamSetter = void (*)(dJointID, int, dReal);
+
+    ODEJoint() = default;
+
+    // Creates nothing itself: the kind's constructor creates the ODE joint
+    // with its own create call and hands it here to be attached to the bodies
+    // of s1 and s2 (none for a static solid).
+    void attach(dJointID created, Solid* s1, Solid* s2);
+    // Starts reporting feedback; the last step of every construction.
+    void watchFeedback();
+
+    // |f1| + |t1| + |f2| + |t2| of the last processed step for the two
+    // breakable modes, 0 otherwise (nothing is measured then).
+    float measureLoad(JointBreakMode mode) const;
+
+    // ODE's queries need at least one body; a joint whose bodies are gone (a
+    // solid made static) answers 0 instead.
+    static bool hasBody(dJointID id);
+
+    // Parameter groups: 0 is the first axis, 1 the second (+0x100) and 2 the
+    // third (+0x200).
+    static int param(int parameter, int group) { return parameter + group * dParamGroup; }
+
+    // Stop error correction and softness from kd, for groups 0..count-1, in
+    // the order all stop ERPs, all stop CFMs, all CFMs.
+    static void writeStopCoefficients(dJointID id, ParamSetter set, int count, float kd);
+    static void writeBounce(dJointID id, ParamSetter set, int count, float ks);
+    static void writeFudgeFactor(dJointID id, ParamSetter set, int count);
+    // Writes the pair twice, so any pair with low <= high takes effect
+    // whatever pair ODE held before.
+    static void writeStops(dJointID id, ParamSetter set, int group, dReal low, dReal high);
+
+    static float stopERP(float kd) { return 0.7f * kd + 0.2f; }
+    static float stopCFM(float kd) { return 0.1f - 0.099999994f * kd; }
+
+    // An anchor that is not finite is replaced by the point midway between
+    // the two solids, with a warning under `where`.
+    static Point3 checkedAnchor(const char* where, const Point3& anchor, Solid* s1, Solid* s2);
+
+    dJointID joint = nullptr;
+    dJointFeedback feedback{};
+};
+
+}  // namespace pelk
