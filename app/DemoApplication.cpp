@@ -1,0 +1,159 @@
+#include "app/DemoApplication.h"
+
+#include <OgreEntity.h>
+#include <OgreException.h>
+#include <OgreLight.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+#include <utility>
+
+#include "app/DemoFrameListener.h"
+#include "app/FlammableEntity.h"
+#include "app/PhysicalEntity.h"
+#include "app/Player.h"
+#include "app/SceneContext.h"
+#include "pelk/Blueprint.h"
+#include "pelk/BlueprintInstance.h"
+#include "pelk/BlueprintManager.h"
+#include "pelk/Log.h"
+#include "pelk/Simulator.h"
+#include "pelk/SolidEntry.h"
+
+namespace {
+
+const pelk::Vec3 GRAVITY(0.0F, -19.62F, 0.0F);
+constexpr float INITIAL_STEP_SIZE = 0.0167F;
+constexpr float STEP_SIZE = 0.01F;
+
+constexpr float PLAYER_X = 5.0F;
+constexpr float PLAYER_Y = 0.0F;
+constexpr float PLAYER_Z = 15.0F;
+constexpr float PLAYER_SIZE = 1.5F;
+
+// Where the fire of a solid that burns from the start sits, in the solid's frame.
+const pelk::Vec3 INITIAL_FIRE_OFFSET(-0.1F, 0.0F, -1.0F);
+
+}  // namespace
+
+DemoApplication::DemoApplication(std::string blueprintFile, std::string blueprintName)
+    : simulator(pelk::createSimulator(GRAVITY, INITIAL_STEP_SIZE)),
+      blueprintFile(std::move(blueprintFile)),
+      blueprintName(std::move(blueprintName)) {
+    simulator->setStepSize(STEP_SIZE);
+}
+
+DemoApplication::~DemoApplication() {
+    // Last created first, the player last; the engine still exists, so fires
+    // can give their lights and particle systems back.
+    while (!entities.empty()) {
+        delete entities.back();
+        entities.pop_back();
+    }
+    player = nullptr;
+    SceneContext& context = SceneContext::getInstance();
+    if (context.getEntities() == &entities) {
+        context.initialise(nullptr, nullptr, nullptr);
+    }
+    delete simulator;
+    simulator = nullptr;
+}
+
+bool DemoApplication::usesStencilShadows() {
+#ifdef VOSTREL_STENCIL_SHADOWS
+    return true;
+#else
+    return false;
+#endif
+}
+
+void DemoApplication::createScene() {
+    SceneContext& context = SceneContext::getInstance();
+    context.initialise(simulator, &entities, sceneManager);
+
+    if (usesStencilShadows()) {
+        // The old engine's shadow technique 2: additive stencil shadows.
+        sceneManager->setShadowTechnique(Ogre::SHADOWTYPE_STENCIL_ADDITIVE);
+    }
+
+    sceneManager->setFog(Ogre::FOG_EXP, Ogre::ColourValue(0.2F, 0.2F, 0.2F, 1.0F), 0.001F, 10.0F,
+                         80.0F);
+    sceneManager->setAmbientLight(Ogre::ColourValue(0.05F, 0.05F, 0.05F, 1.0F));
+    setUpLighting();
+    sceneManager->setSkyBox(true, "SkyBoxes/StarsSkyBox", 5000.0F, true,
+                            Ogre::Quaternion::IDENTITY);
+
+    pelk::BlueprintManager& manager = pelk::BlueprintManager::getInstance();
+    manager.loadFile(blueprintFile);
+    pelk::BlueprintInstance instance;
+    {
+        const pelk::Blueprint blueprint = manager.getBlueprint(blueprintName);
+        instance = simulator->instantiateBlueprint(blueprint);
+    }
+
+    player = new Player(PLAYER_X, PLAYER_Y, PLAYER_Z, PLAYER_SIZE, simulator);
+    player->setCamera(camera);
+    entities.push_back(player);
+
+    for (const auto& [name, entry] : instance.solids) {
+        addSolidEntity(name, entry);
+    }
+    for (PhysicalEntity* entity : entities) {
+        entity->update(0.0F);
+    }
+}
+
+void DemoApplication::setUpLighting() {
+    Ogre::Light* light = SceneContext::getInstance().requestLight(true);
+    if (light == nullptr) {
+        return;
+    }
+    light->setType(Ogre::Light::LT_POINT);
+    light->setDiffuseColour(0.6F, 0.6F, 0.8F);
+    light->setSpecularColour(1.0F, 1.0F, 1.0F);
+    Ogre::SceneNode* lightNode = sceneManager->getRootSceneNode()->createChildSceneNode(
+        Ogre::Vector3(-80.0F, 30.0F, -10.0F));
+    lightNode->attachObject(light);
+}
+
+void DemoApplication::addSolidEntity(const std::string& name, const pelk::SolidEntry& entry) {
+    Ogre::SceneNode* node = sceneManager->getRootSceneNode()->createChildSceneNode(
+        Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    PhysicalEntity* entity = nullptr;
+    if (entry.getParam("flammable") == "true") {
+        auto* flammable = new FlammableEntity(node, simulator);
+        if (entry.getParam("burning") == "true") {
+            SceneContext::getInstance().ignite(flammable, INITIAL_FIRE_OFFSET);
+            flammable->setBurning(true);
+        }
+        entity = flammable;
+    } else {
+        entity = new PhysicalEntity(node, simulator);
+    }
+    entity->setSolid(entry.solid);
+
+    const std::string mesh = entry.getParam("mesh");
+    if (!mesh.empty()) {
+        try {
+            Ogre::Entity* shown = sceneManager->createEntity(name, mesh);
+            const std::string material = entry.getParam("material");
+            if (!material.empty()) {
+                shown->setMaterialName(material);
+            }
+            node->attachObject(shown);
+        } catch (const Ogre::Exception& error) {
+            // A blueprint naming a mesh the resources lack still gives a working
+            // scene: the solid collides unseen.
+            pelk::logError(
+                "DemoApplication::createScene",
+                "Cannot show solid " + name + " with mesh " + mesh + ": " + error.getDescription());
+        }
+    }
+    entities.push_back(entity);
+}
+
+void DemoApplication::createFrameListener() {
+    frameListener = new DemoFrameListener(window, player, entities, simulator);
+    root->addFrameListener(frameListener);
+}
