@@ -15,6 +15,7 @@ namespace pelk {
 
 class Blueprint;
 class Joint;
+struct JointData;
 class Motor;
 class ServoMotor;
 class Solid;
@@ -104,6 +105,7 @@ public:
     const std::vector<Solid*>& getSolids() const { return solids_; }
     const std::vector<Joint*>& getJoints() const { return joints_; }
     const std::vector<Motor*>& getMotors() const { return motors_; }
+    const std::vector<Space*>& getSpaces() const { return spaces_; }
 
 protected:
     // One engine step of getStepSize() seconds; called only by advance.
@@ -129,6 +131,7 @@ private:
     void limitVelocities(Solid* s);
     void destroyJointAt(size_t index);
     void destroyMotorsDrivingJoint(Joint* j);
+    Joint* createJoint(const JointData& j, Solid* s1, Solid* s2);
 
     float stepSize_;
     float accumulator_ = 0.0f;

@@ -8,6 +8,9 @@
 
 namespace pelk {
 
+class ODESolid;
+struct Material;
+
 // The simulator on ODE: one world, one hash root space and one contact group.
 // Each simulator initialises ODE and closes it again, so several simulators
 // may live one after another or side by side.
@@ -49,6 +52,9 @@ public:
     dSpaceID getRootSpaceID() const { return rootSpace_; }
     bool usesQuickStep() const { return useQuickStep_ != 0; }
 
+    // The surface every contact between shapes of materials m1 and m2 gets.
+    static dSurfaceParameters contactSurface(const Material& m1, const Material& m2);
+
 protected:
     void stepEngine() override;
 
@@ -59,7 +65,10 @@ private:
 
     void dampSolid(Solid* s);
     void collidePair(dGeomID o1, dGeomID o2);
+    void recordTouching(ODESolid* solid);
     bool isReleased(const char* where) const;
+    bool ownsSpace(Space* space) const;
+    dSpaceID engineSpace(Space* space, const char* where) const;
 
     dWorldID world_ = nullptr;
     dSpaceID rootSpace_ = nullptr;

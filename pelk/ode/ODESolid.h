@@ -67,10 +67,11 @@ protected:
     void applyForceToEngine(const TimedForce& force) override;
 
 private:
-    void addShape(ODEShapeData* shape, dGeomID geom, const Matrix44& offset, const dMass* mass);
+    void addShape(ODEShapeData* shape, dGeomID geom, const Matrix44& offset, const Material& m);
     void addShapeRecord(ODEShapeData* shape);
-    void addMass(const dMass& mass, const Matrix44& offset);
     void addShapeMass(const ODEShapeData& shape);
+    void addMass(const dMass& shapeMass, const Matrix44& offset);
+    void setBodyMass(dMass total, const char* where);
 
     dBodyID body_ = nullptr;
     dWorldID world_;

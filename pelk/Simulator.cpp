@@ -1,0 +1,394 @@
+#include "pelk/Simulator.h"
+
+#include <algorithm>
+#include <string>
+
+#include "pelk/Blueprint.h"
+#include "pelk/Finite.h"
+#include "pelk/Joint.h"
+#include "pelk/Log.h"
+#include "pelk/Motor.h"
+#include "pelk/Solid.h"
+#include "pelk/Space.h"
+#include "pelk/SpringMotor.h"
+
+namespace pelk {
+
+namespace {
+
+const char* const kInstantiate = "pelk::Simulator::instantiateBlueprint";
+
+// The step used when a caller hands in one that cannot work: a step of zero
+// or less would make advance loop for ever.
+constexpr float kFallbackStepSize = 0.01f;
+
+bool isUsableStepSize(float stepSize) {
+    return isFinite(stepSize) && stepSize > 0.0f;
+}
+
+// Removes the element at index by moving the last one into its place.
+template <typename T>
+void swapRemove(std::vector<T*>& list, size_t index) {
+    list[index] = list.back();
+    list.pop_back();
+}
+
+template <typename T>
+void deleteAllFromBack(std::vector<T*>& list) {
+    while (!list.empty()) {
+        T* object = list.back();
+        list.pop_back();
+        delete object;
+    }
+}
+
+float clampComponent(float v, float limit) {
+    return std::min(std::max(v, -limit), limit);
+}
+
+void addShape(Solid* s, const std::string& solidName, const ShapeData& shape) {
+    switch (shape.type) {
+        case BOX_SHAPE:
+            s->addBox(shape.dimensions, shape.offset, shape.material);
+            break;
+        case SPHERE_SHAPE:
+            s->addSphere(shape.radius, shape.offset, shape.material);
+            break;
+        case CAPSULE_SHAPE:
+            s->addCapsule(shape.radius, shape.length, shape.offset, shape.material);
+            break;
+        case PLANE_SHAPE: {
+            float abcd[4] = {shape.a, shape.b, shape.c, shape.d};
+            s->addPlane(abcd, shape.material);
+            break;
+        }
+        case RAY_SHAPE:
+            s->addRay(shape.origin, shape.direction, shape.length, shape.offset, shape.material);
+            break;
+        default:
+            logWarning(kInstantiate, "Solid " + solidName + " has a shape of unknown type " +
+                                         std::to_string(static_cast<int>(shape.type)) +
+                                         "; ignoring Shape");
+            break;
+    }
+}
+
+// Limits of an axis apply only when every lower-numbered axis has limits too.
+void applyLimits(Joint* joint, const JointData& j) {
+    for (int axis = 0; axis < 3 && j.limitsEnabled[axis]; ++axis) {
+        joint->setAxisLimits(j.limits[axis].low, j.limits[axis].high, axis);
+    }
+}
+
+}  // namespace
+
+Simulator::Simulator(float stepSize) : stepSize_(stepSize) {
+    if (!isUsableStepSize(stepSize)) {
+        logWarning("pelk::Simulator::Simulator", "Step size must be a positive number; using " +
+                                                     std::to_string(kFallbackStepSize));
+        stepSize_ = kFallbackStepSize;
+    }
+}
+
+Simulator::~Simulator() {
+    destroyAllObjects();
+}
+
+void Simulator::setSleepTendency(float s) {
+    sleepTendency_ = s;
+}
+
+void Simulator::setSolverQuality(SolverQuality q) {
+    solverQuality_ = q;
+}
+
+void Simulator::releaseResources() {
+    destroyAllObjects();
+}
+
+void Simulator::setStepSize(float stepSize) {
+    if (!isUsableStepSize(stepSize)) {
+        logWarning("pelk::Simulator::setStepSize",
+                   "Step size must be a positive number; keeping the current one");
+        return;
+    }
+    stepSize_ = stepSize;
+}
+
+void Simulator::setMaxLinearSpeed(float speed) {
+    if (!isFinite(speed) || speed < 0.0f) {
+        logWarning("pelk::Simulator::setMaxLinearSpeed",
+                   "Speed limit must be a finite, non-negative number; keeping the current one");
+        return;
+    }
+    maxLinearSpeed_ = speed;
+}
+
+void Simulator::setMaxAngularSpeed(float speed) {
+    if (!isFinite(speed) || speed < 0.0f) {
+        logWarning("pelk::Simulator::setMaxAngularSpeed",
+                   "Speed limit must be a finite, non-negative number; keeping the current one");
+        return;
+    }
+    maxAngularSpeed_ = speed;
+}
+
+void Simulator::advance(float elapsed) {
+    if (!isFinite(elapsed) || elapsed < 0.0f) {
+        // A NaN would freeze the accumulator for good and an infinite time
+        // would never run out without the step cap.
+        logWarning("pelk::Simulator::advance",
+                   "Elapsed time must be a finite, non-negative number; no time added");
+        elapsed = 0.0f;
+    }
+    for (size_t i = 0; i < solids_.size(); ++i) {
+        Matrix44& transform = solids_[i]->getTransform();
+        if (transform.modified) {
+            solids_[i]->applyTransformToEngine();
+            transform.modified = false;
+        }
+    }
+    accumulator_ += elapsed;
+    if (stepCapEnabled_ && accumulator_ >= 10.0f * stepSize_) {
+        accumulator_ = 10.0f * stepSize_;
+    }
+    while (accumulator_ >= stepSize_) {
+        stepOnce();
+        accumulator_ -= stepSize_;
+    }
+}
+
+void Simulator::stepOnce() {
+    for (size_t i = 0; i < motors_.size(); ++i) {
+        motors_[i]->update();
+    }
+    for (size_t i = 0; i < solids_.size(); ++i) {
+        solids_[i]->applyQueuedForces(stepSize_);
+    }
+    breakJoints();
+    stepEngine();
+    for (size_t i = 0; i < solids_.size(); ++i) {
+        limitVelocities(solids_[i]);
+        solids_[i]->syncTransformFromEngine();
+    }
+}
+
+void Simulator::breakJoints() {
+    size_t p = 0;
+    while (p < joints_.size()) {
+        Joint* joint = joints_[p];
+        joint->updateBreakState();
+        if (joint->isBroken()) {
+            joint->notifyBreak();
+            // The joint's motors go with it, so none is updated on a joint
+            // that no longer exists.
+            destroyMotorsDrivingJoint(joint);
+            destroyJointAt(p);
+        } else {
+            ++p;
+        }
+    }
+}
+
+void Simulator::limitVelocities(Solid* s) {
+    const Vec3 v = s->getWorldLinearVelocity();
+    const Vec3 limitedV(clampComponent(v.x, maxLinearSpeed_), clampComponent(v.y, maxLinearSpeed_),
+                        clampComponent(v.z, maxLinearSpeed_));
+    if (limitedV.x != v.x || limitedV.y != v.y || limitedV.z != v.z) {
+        s->setWorldLinearVelocity(limitedV);
+    }
+    const Vec3 w = s->getWorldAngularVelocity();
+    const Vec3 limitedW(clampComponent(w.x, maxAngularSpeed_),
+                        clampComponent(w.y, maxAngularSpeed_),
+                        clampComponent(w.z, maxAngularSpeed_));
+    if (limitedW.x != w.x || limitedW.y != w.y || limitedW.z != w.z) {
+        s->setWorldAngularVelocity(limitedW);
+    }
+}
+
+void Simulator::destroyJointAt(size_t index) {
+    Joint* joint = joints_[index];
+    swapRemove(joints_, index);
+    delete joint;
+}
+
+void Simulator::destroyMotorsDrivingJoint(Joint* j) {
+    size_t p = 0;
+    while (p < motors_.size()) {
+        if (motors_[p]->drivesJoint(j)) {
+            Motor* motor = motors_[p];
+            swapRemove(motors_, p);
+            delete motor;
+        } else {
+            ++p;
+        }
+    }
+}
+
+void Simulator::destroySolid(Solid* s) {
+    if (s == nullptr) {
+        return;
+    }
+    size_t p = 0;
+    while (p < motors_.size()) {
+        if (motors_[p]->drivesSolid(s)) {
+            Motor* motor = motors_[p];
+            swapRemove(motors_, p);
+            delete motor;
+        } else {
+            ++p;
+        }
+    }
+    auto it = std::find(solids_.begin(), solids_.end(), s);
+    if (it == solids_.end()) {
+        return;
+    }
+    // Joints on the solid go with it: nothing may reach the solid through
+    // them afterwards (a servo waking the joint's solids, for one).
+    p = 0;
+    while (p < joints_.size()) {
+        Joint* joint = joints_[p];
+        if (joint->getSolid1() == s || joint->getSolid2() == s) {
+            destroyMotorsDrivingJoint(joint);
+            destroyJointAt(p);
+        } else {
+            ++p;
+        }
+    }
+    swapRemove(solids_, static_cast<size_t>(it - solids_.begin()));
+    delete s;
+}
+
+void Simulator::destroyMotor(Motor* m) {
+    auto it = std::find(motors_.begin(), motors_.end(), m);
+    if (it == motors_.end()) {
+        return;
+    }
+    swapRemove(motors_, static_cast<size_t>(it - motors_.begin()));
+    delete m;
+}
+
+SpringMotor* Simulator::createSpringMotor(Solid* s) {
+    if (s == nullptr || std::find(solids_.begin(), solids_.end(), s) == solids_.end()) {
+        logError("pelk::Simulator::createSpringMotor",
+                 "Solid does not belong to this Simulator; no motor created");
+        return nullptr;
+    }
+    auto* motor = new SpringMotor(s);
+    registerMotor(motor);
+    return motor;
+}
+
+BlueprintInstance Simulator::instantiateBlueprint(const Blueprint& bp) {
+    BlueprintInstance instance;
+
+    for (const auto& [name, d] : bp.getSolids()) {
+        Solid* s = createSolid(d.isStatic, d.transform, nullptr);
+        if (s == nullptr) {
+            continue;
+        }
+        s->setLinearDamping(d.linearDamping);
+        s->setAngularDamping(d.angularDamping);
+        SolidEntry entry;
+        entry.solid = s;
+        for (const auto& [paramName, value] : d.params) {
+            entry.params[paramName] = value;
+        }
+        for (const ShapeData& shape : d.shapes) {
+            addShape(s, name, shape);
+        }
+        instance.solids[name] = entry;
+    }
+
+    for (const auto& [name, j] : bp.getJoints()) {
+        Solid* s1 = instance.getSolidEntry(j.solid1Name).solid;
+        Solid* s2 = instance.getSolidEntry(j.solid2Name).solid;
+        if (s1 == nullptr || s2 == nullptr) {
+            logError(kInstantiate, "Joint " + j.name + " refers to a nonexistant Solid");
+            continue;
+        }
+        if (s1 == s2) {
+            logError(kInstantiate, "Joint " + j.name + " refers to the same Solid twice");
+            continue;
+        }
+        Joint* joint = createJoint(j, s1, s2);
+        if (joint == nullptr) {
+            continue;
+        }
+        applyLimits(joint, j);
+        joint->setKd(j.kd);
+        joint->setKs(j.ks);
+        joint->setBreakMode(j.breakMode, j.breakThresh, j.accumThresh);
+        instance.joints[name] = joint;
+    }
+
+    for (const auto& names : bp.getSpaces()) {
+        Space* space = createSpace(nullptr);
+        if (space == nullptr) {
+            continue;
+        }
+        for (const std::string& solidName : names) {
+            Solid* s = instance.getSolidEntry(solidName).solid;
+            if (s == nullptr) {
+                logWarning(kInstantiate,
+                           "Space refers to a nonexistant Solid " + solidName + "; ignoring it");
+                continue;
+            }
+            s->setSpace(space);
+        }
+    }
+    return instance;
+}
+
+Joint* Simulator::createJoint(const JointData& j, Solid* s1, Solid* s2) {
+    switch (j.type) {
+        case HINGE_JOINT:
+            return createHingeJoint(s1, s2, j.anchor, j.axes[0]);
+        case UNIVERSAL_JOINT:
+            return createUniversalJoint(s1, s2, j.anchor, j.axes[0], j.axes[1]);
+        case BALL_JOINT:
+            return createBallJoint(s1, s2, j.anchor, j.axes[0], j.axes[1], j.axes[2]);
+        case SLIDER_JOINT:
+            return createSliderJoint(s1, s2, j.axes[0]);
+        case HINGE2_JOINT:
+            return createHinge2Joint(s1, s2, j.anchor, j.axes[0], j.axes[1]);
+        case FIXED_JOINT:
+            return createFixedJoint(s1, s2);
+    }
+    logError(kInstantiate, "Joint " + j.name + " has an unknown type " +
+                               std::to_string(static_cast<int>(j.type)) + "; ignoring Joint");
+    return nullptr;
+}
+
+void Simulator::destroyAllObjects() {
+    deleteAllFromBack(solids_);
+    deleteAllFromBack(joints_);
+    deleteAllFromBack(motors_);
+    deleteAllFromBack(spaces_);
+}
+
+void Simulator::registerSolid(Solid* s) {
+    if (s != nullptr) {
+        solids_.push_back(s);
+    }
+}
+
+void Simulator::registerJoint(Joint* j) {
+    if (j != nullptr) {
+        joints_.push_back(j);
+    }
+}
+
+void Simulator::registerMotor(Motor* m) {
+    if (m != nullptr) {
+        motors_.push_back(m);
+    }
+}
+
+void Simulator::registerSpace(Space* s) {
+    if (s != nullptr) {
+        spaces_.push_back(s);
+    }
+}
+
+}  // namespace pelk

@@ -1,0 +1,506 @@
+#include "pelk/ode/ODESimulator.h"
+
+#include <algorithm>
+
+#include "pelk/ContactEvent.h"
+#include "pelk/Finite.h"
+#include "pelk/Joint.h"
+#include "pelk/Log.h"
+#include "pelk/ode/ODEServoMotor.h"
+#include "pelk/ode/ODEShapeData.h"
+#include "pelk/ode/ODESolid.h"
+#include "pelk/ode/ODESpace.h"
+
+namespace pelk {
+
+namespace {
+
+constexpr int kMaxContacts = 32;
+
+// A body more than this many times heavier than the other treats the contact
+// as if the other were not there.
+constexpr dReal kMassRatioLimit = 1000;
+
+ODEShapeData* shapeOf(dGeomID geom) {
+    return static_cast<ODEShapeData*>(dGeomGetData(geom));
+}
+
+dReal massOf(dBodyID body) {
+    dMass m;
+    dMassSetZero(&m);
+    dBodyGetMass(body, &m);
+    return m.mass;
+}
+
+// Which of the two bodies a contact pushes.
+struct Attachment {
+    dBodyID first = nullptr;
+    dBodyID second = nullptr;
+    bool attached = true;
+};
+
+// The contact acts on both, on one of them as if the other were immovable,
+// or on none: a solid more than a thousand times heavier, a static solid,
+// and a solid whose listener rejected the contact are not pushed; a
+// rejecting solid that is far lighter does not stop the other either.
+Attachment chooseAttachment(dBodyID b1, dBodyID b2, bool accept1, bool accept2) {
+    Attachment a;
+    if (b1 != nullptr && b2 != nullptr) {
+        const dReal ratio = massOf(b1) / massOf(b2);
+        const bool firstHeavy = ratio > kMassRatioLimit;
+        const bool secondHeavy = ratio < 1 / kMassRatioLimit;
+        const bool pushFirst = accept1 && !firstHeavy;
+        const bool pushSecond = accept2 && !secondHeavy;
+        const bool bothRegular = accept1 && accept2 && !firstHeavy && !secondHeavy;
+        if (bothRegular) {
+            a.first = b1;
+            a.second = b2;
+        } else if (pushSecond && (firstHeavy || !accept1)) {
+            a.second = b2;
+        } else if (pushFirst && (secondHeavy || !accept2)) {
+            a.first = b1;
+        } else {
+            a.attached = false;
+        }
+        return a;
+    }
+    // One side is static: it never moves; the other is pushed unless its own
+    // listener rejected the contact.
+    if (b1 != nullptr) {
+        a.first = b1;
+        a.attached = accept1;
+    } else {
+        a.second = b2;
+        a.attached = accept2;
+    }
+    return a;
+}
+
+void attachContact(dJointID contact, const Attachment& a) {
+    // A body that was asleep is pushed alone here, so nothing else would
+    // wake it.
+    if (a.first != nullptr && a.second == nullptr) {
+        dBodyEnable(a.first);
+    } else if (a.first == nullptr && a.second != nullptr) {
+        dBodyEnable(a.second);
+    }
+    dJointAttach(contact, a.first, a.second);
+}
+
+}  // namespace
+
+ODESimulator::ODESimulator(const Vec3& gravity, float stepSize) : Simulator(stepSize) {
+    // Balanced by dCloseODE in releaseResources; ODE counts both.
+    dInitODE2(0);
+    world_ = dWorldCreate();
+    setGravity(gravity);
+    rootSpace_ = dHashSpaceCreate(nullptr);
+    dHashSpaceSetLevels(rootSpace_, -5, 9);
+    contactGroup_ = dJointGroupCreate(0);
+    dWorldSetContactMaxCorrectingVel(world_, 40.0f);
+    dWorldSetContactSurfaceLayer(world_, 0.001f);
+    useQuickStep_ = 1;
+    dWorldSetQuickStepNumIterations(world_, 20);
+    recordSolverQuality(QUALITY_MEDIUM);
+    ODESimulator::setSleepTendency(0.5f);
+    queryStamp_ = 0;
+}
+
+ODESimulator::~ODESimulator() {
+    ODESimulator::releaseResources();
+}
+
+void ODESimulator::releaseResources() {
+    if (world_ == nullptr) {
+        return;
+    }
+    // The layer's objects hold bodies, geoms and joints of this world: they
+    // go first.
+    destroyAllObjects();
+    dSpaceDestroy(rootSpace_);
+    dWorldDestroy(world_);
+    dJointGroupDestroy(contactGroup_);
+    dCloseODE();
+    rootSpace_ = nullptr;
+    world_ = nullptr;
+    contactGroup_ = nullptr;
+    queryResults_.clear();
+    queryResults_.shrink_to_fit();
+}
+
+bool ODESimulator::isReleased(const char* where) const {
+    if (world_ != nullptr) {
+        return false;
+    }
+    logError(where, "Simulator resources were released; nothing done");
+    return true;
+}
+
+dSurfaceParameters ODESimulator::contactSurface(const Material& m1, const Material& m2) {
+    dSurfaceParameters surface{};
+    surface.mode = dContactBounce | dContactSoftERP | dContactSoftCFM;
+    surface.soft_erp = ((m1.solidness + m2.solidness) * 0.5f) * 0.7f + 0.2f;
+    surface.soft_cfm = 1e-8f;
+    if (m1.friction == 1.0f && m2.friction == 1.0f) {
+        surface.mu = dInfinity;
+    } else {
+        surface.mu = m1.friction * m2.friction * 1000.0f;
+    }
+    const float bounce = (m1.bounciness + m2.bounciness) * 0.5f;
+    surface.bounce = bounce;
+    surface.bounce_vel = 10.0f - 10.0f * bounce;
+    return surface;
+}
+
+void ODESimulator::stepEngine() {
+    if (isReleased("pelk::ODESimulator::stepEngine")) {
+        return;
+    }
+    for (Solid* s : getSolids()) {
+        dampSolid(s);
+    }
+    // Every pair is tested once: the root space and each nested space test
+    // their own members against each other; a member that is a space is
+    // tested against the other party by descending into it.
+    dSpaceCollide(rootSpace_, this, &ODESimulator::nearCallback);
+    for (Space* space : getSpaces()) {
+        dSpaceCollide(static_cast<ODESpace*>(space)->getSpaceID(), this,
+                      &ODESimulator::nearCallback);
+    }
+    if (useQuickStep_ != 0) {
+        dWorldQuickStep(world_, getStepSize());
+    } else {
+        dWorldStep(world_, getStepSize());
+    }
+    dJointGroupEmpty(contactGroup_);
+}
+
+void ODESimulator::dampSolid(Solid* s) {
+    dBodyID body = static_cast<ODESolid*>(s)->getBodyID();
+    if (body == nullptr) {
+        return;
+    }
+    if (dBodyIsEnabled(body) == 0) {
+        dBodySetLinearVel(body, 0, 0, 0);
+        dBodySetAngularVel(body, 0, 0, 0);
+        dBodySetForce(body, 0, 0, 0);
+        dBodySetTorque(body, 0, 0, 0);
+        return;
+    }
+    dMass mass;
+    dMassSetZero(&mass);
+    dBodyGetMass(body, &mass);
+    const dReal linear = s->getLinearDamping() * mass.mass;
+    const dReal* v = dBodyGetLinearVel(body);
+    dBodyAddForce(body, -linear * v[0], -linear * v[1], -linear * v[2]);
+
+    const dReal angular = s->getAngularDamping();
+    const dReal* w = dBodyGetAngularVel(body);
+    dVector3 wb;
+    dBodyVectorFromWorld(body, w[0], w[1], w[2], wb);
+    dReal torque[3];
+    for (int r = 0; r < 3; ++r) {
+        torque[r] = -angular * (mass.I[4 * r + 0] * wb[0] + mass.I[4 * r + 1] * wb[1] +
+                                mass.I[4 * r + 2] * wb[2]);
+    }
+    dBodyAddRelTorque(body, torque[0], torque[1], torque[2]);
+}
+
+void ODESimulator::nearCallback(void* data, dGeomID o1, dGeomID o2) {
+    static_cast<ODESimulator*>(data)->collidePair(o1, o2);
+}
+
+void ODESimulator::collidePair(dGeomID o1, dGeomID o2) {
+    if (dGeomIsSpace(o1) != 0 || dGeomIsSpace(o2) != 0) {
+        dSpaceCollide2(o1, o2, this, &ODESimulator::nearCallback);
+        return;
+    }
+    dBodyID b1 = dGeomGetBody(o1);
+    dBodyID b2 = dGeomGetBody(o2);
+    if (b1 == nullptr && b2 == nullptr) {
+        return;
+    }
+    if (b1 == b2) {
+        return;
+    }
+    if (b1 != nullptr && b2 != nullptr) {
+        if (dBodyIsEnabled(b1) == 0 && dBodyIsEnabled(b2) == 0) {
+            return;
+        }
+        if (dAreConnectedExcluding(b1, b2, dJointTypeContact) != 0) {
+            return;
+        }
+    } else if (dBodyIsEnabled(b1 != nullptr ? b1 : b2) == 0) {
+        return;
+    }
+    ODEShapeData* d1 = shapeOf(o1);
+    ODEShapeData* d2 = shapeOf(o2);
+    if (d1 == nullptr || d2 == nullptr) {
+        return;
+    }
+    dContactGeom contacts[kMaxContacts];
+    const int n = dCollide(o1, o2, kMaxContacts, contacts, sizeof(dContactGeom));
+    if (n <= 0) {
+        return;
+    }
+    Solid* s1 = d1->solid;
+    Solid* s2 = d2->solid;
+    bool accept1 = true;
+    bool accept2 = true;
+    if (s1->hasListener() || s2->hasListener()) {
+        ContactEvent event;
+        event.solid = s1;
+        event.otherSolid = s2;
+        event.point = Point3(contacts[0].pos[0], contacts[0].pos[1], contacts[0].pos[2]);
+        event.normal = Vec3(contacts[0].normal[0], contacts[0].normal[1], contacts[0].normal[2]);
+        event.depth = static_cast<float>(contacts[0].depth);
+        accept1 = s1->notifyContact(event);
+        event.solid = s2;
+        event.otherSolid = s1;
+        event.normal = Vec3(-event.normal.x, -event.normal.y, -event.normal.z);
+        accept2 = s2->notifyContact(event);
+        if (!accept1 && !accept2) {
+            return;
+        }
+    }
+    const Attachment attachment = chooseAttachment(b1, b2, accept1, accept2);
+    if (!attachment.attached) {
+        return;
+    }
+    dContact contact{};
+    contact.surface = contactSurface(d1->material, d2->material);
+    for (int i = 0; i < n; ++i) {
+        contact.geom = contacts[i];
+        dJointID joint = dJointCreateContact(world_, contactGroup_, &contact);
+        attachContact(joint, attachment);
+    }
+}
+
+void ODESimulator::setGravity(const Vec3& g) {
+    if (isReleased("pelk::ODESimulator::setGravity")) {
+        return;
+    }
+    if (!isFinite(g)) {
+        logWarning("pelk::ODESimulator::setGravity", "Non-finite gravity ignored");
+        return;
+    }
+    dWorldSetGravity(world_, g.x, g.y, g.z);
+}
+
+Vec3 ODESimulator::getGravity() const {
+    if (world_ == nullptr) {
+        return Vec3();
+    }
+    dVector3 g;
+    dWorldGetGravity(world_, g);
+    return Vec3(static_cast<float>(g[0]), static_cast<float>(g[1]), static_cast<float>(g[2]));
+}
+
+void ODESimulator::setSleepTendency(float s) {
+    if (isReleased("pelk::ODESimulator::setSleepTendency")) {
+        return;
+    }
+    if (!isFinite(s)) {
+        logWarning("pelk::ODESimulator::setSleepTendency", "Non-finite sleep tendency ignored");
+        return;
+    }
+    dWorldSetAutoDisableFlag(world_, s != 0.0f ? 1 : 0);
+    const float threshold = s * 0.2f;
+    dWorldSetAutoDisableLinearThreshold(world_, threshold);
+    dWorldSetAutoDisableAngularThreshold(world_, threshold);
+    dWorldSetAutoDisableSteps(world_, static_cast<int>(60.0f - s * 59.0f));
+    dWorldSetAutoDisableTime(world_, 0.4f - s * 0.4f);
+    Simulator::setSleepTendency(s);
+}
+
+void ODESimulator::setSolverQuality(SolverQuality q) {
+    if (isReleased("pelk::ODESimulator::setSolverQuality")) {
+        return;
+    }
+    int iterations = 0;
+    switch (q) {
+        case QUALITY_LOWEST:
+            iterations = 5;
+            break;
+        case QUALITY_LOW:
+            iterations = 10;
+            break;
+        case QUALITY_MEDIUM:
+            iterations = 20;
+            break;
+        case QUALITY_HIGH:
+            iterations = 40;
+            break;
+        case QUALITY_EXACT:
+            useQuickStep_ = 0;
+            break;
+    }
+    if (iterations > 0) {
+        useQuickStep_ = 1;
+        dWorldSetQuickStepNumIterations(world_, iterations);
+    }
+    Simulator::setSolverQuality(q);
+}
+
+bool ODESimulator::ownsSpace(Space* space) const {
+    const std::vector<Space*>& spaces = getSpaces();
+    return std::find(spaces.begin(), spaces.end(), space) != spaces.end();
+}
+
+dSpaceID ODESimulator::engineSpace(Space* space, const char* where) const {
+    if (space == nullptr) {
+        return rootSpace_;
+    }
+    if (!ownsSpace(space)) {
+        logWarning(where, "Space does not belong to this Simulator; using the root space");
+        return rootSpace_;
+    }
+    return static_cast<ODESpace*>(space)->getSpaceID();
+}
+
+Solid* ODESimulator::createSolid(bool isStatic, const Matrix44& transform, Space* space) {
+    const char* where = "pelk::ODESimulator::createSolid";
+    if (isReleased(where)) {
+        return nullptr;
+    }
+    auto* solid = new ODESolid(world_, engineSpace(space, where), isStatic,
+                               getDefaultLinearDamping(), getDefaultAngularDamping(), transform);
+    registerSolid(solid);
+    return solid;
+}
+
+Space* ODESimulator::createSpace(Space* parent) {
+    const char* where = "pelk::ODESimulator::createSpace";
+    if (isReleased(where)) {
+        return nullptr;
+    }
+    auto* space = new ODESpace(engineSpace(parent, where));
+    registerSpace(space);
+    return space;
+}
+
+ServoMotor* ODESimulator::createServoMotor(Joint* joint, int axis, ServoMode mode, float gain) {
+    const std::vector<Joint*>& joints = getJoints();
+    if (joint == nullptr || std::find(joints.begin(), joints.end(), joint) == joints.end()) {
+        logError("pelk::ODESimulator::createServoMotor",
+                 "Joint does not belong to this Simulator; no motor created");
+        return nullptr;
+    }
+    auto* motor = new ODEServoMotor(joint, axis, mode, gain);
+    registerMotor(motor);
+    return motor;
+}
+
+void ODESimulator::findTouchingSolids(Solid* probe, std::vector<Solid*>& out) {
+    if (probe == nullptr || isReleased("pelk::ODESimulator::findTouchingSolids")) {
+        return;
+    }
+    const std::vector<Solid*>& solids = getSolids();
+    if (std::find(solids.begin(), solids.end(), probe) == solids.end()) {
+        logError("pelk::ODESimulator::findTouchingSolids",
+                 "Solid does not belong to this Simulator; nothing found");
+        return;
+    }
+    ++queryStamp_;
+    queryResults_.clear();
+    queryResults_.shrink_to_fit();
+    // Each shape is tested where it really is: through its placed geom, which
+    // carries a shape at an offset to its place in the world.
+    for (ODEShapeData* shape : static_cast<ODESolid*>(probe)->getShapes()) {
+        dSpaceCollide2(shape->placedGeom(), reinterpret_cast<dGeomID>(rootSpace_), this,
+                       &ODESimulator::touchCallback);
+    }
+    for (Solid* s : queryResults_) {
+        if (s != probe) {
+            out.push_back(s);
+        }
+    }
+}
+
+void ODESimulator::touchCallback(void* data, dGeomID o1, dGeomID o2) {
+    auto* self = static_cast<ODESimulator*>(data);
+    if (dGeomIsSpace(o1) != 0 || dGeomIsSpace(o2) != 0) {
+        dSpaceCollide2(o1, o2, data, &ODESimulator::touchCallback);
+        return;
+    }
+    dBodyID b1 = dGeomGetBody(o1);
+    dBodyID b2 = dGeomGetBody(o2);
+    if (b1 != nullptr && b1 == b2) {
+        return;
+    }
+    ODEShapeData* d1 = shapeOf(o1);
+    ODEShapeData* d2 = shapeOf(o2);
+    if (d1 == nullptr || d2 == nullptr) {
+        return;
+    }
+    dContactGeom contact;
+    if (dCollide(o1, o2, 1, &contact, sizeof(dContactGeom)) == 0) {
+        return;
+    }
+    self->recordTouching(d1->solid);
+    self->recordTouching(d2->solid);
+}
+
+void ODESimulator::recordTouching(ODESolid* solid) {
+    if (solid->recordInQuery(queryStamp_)) {
+        queryResults_.push_back(solid);
+    }
+}
+
+void ODESimulator::castRay(const Point3& origin, const Vec3& direction, float length, RayHit& hit) {
+    hit = RayHit();
+    const char* where = "pelk::ODESimulator::castRay";
+    if (isReleased(where)) {
+        return;
+    }
+    if (!isFinite(origin) || !isFinite(direction) || !isFinite(length) || length < 0.0f ||
+        (direction.x == 0.0f && direction.y == 0.0f && direction.z == 0.0f)) {
+        logWarning(where,
+                   "Ray needs a finite origin, a finite non-zero direction and a finite, "
+                   "non-negative length; nothing hit");
+        return;
+    }
+    rayResult_ = RayHit();
+    // The ray stays out of every space, so the spaces are not changed by a
+    // query and the ray never meets itself.
+    activeRay_ = dCreateRay(nullptr, length);
+    dGeomRaySet(activeRay_, origin.x, origin.y, origin.z, direction.x, direction.y, direction.z);
+    dSpaceCollide2(activeRay_, reinterpret_cast<dGeomID>(rootSpace_), this,
+                   &ODESimulator::rayCallback);
+    dGeomDestroy(activeRay_);
+    activeRay_ = nullptr;
+    hit = rayResult_;
+}
+
+void ODESimulator::rayCallback(void* data, dGeomID o1, dGeomID o2) {
+    auto* self = static_cast<ODESimulator*>(data);
+    if (dGeomIsSpace(o1) != 0 || dGeomIsSpace(o2) != 0) {
+        dSpaceCollide2(o1, o2, data, &ODESimulator::rayCallback);
+        return;
+    }
+    dGeomID shapeGeom = o1 == self->activeRay_ ? o2 : o1;
+    ODEShapeData* shape = shapeOf(shapeGeom);
+    if (shape == nullptr) {
+        return;
+    }
+    // The shape first: the normal then points from the hit point into the
+    // shape, and the depth is the distance from the ray's origin.
+    dContactGeom contact;
+    if (dCollide(shapeGeom, self->activeRay_, 1, &contact, sizeof(dContactGeom)) == 0) {
+        return;
+    }
+    RayHit& best = self->rayResult_;
+    const auto depth = static_cast<float>(contact.depth);
+    if (best.solid == nullptr || depth < best.distance) {
+        best.solid = shape->solid;
+        best.point = Point3(contact.pos[0], contact.pos[1], contact.pos[2]);
+        best.normal = Vec3(contact.normal[0], contact.normal[1], contact.normal[2]);
+        best.distance = depth;
+    }
+}
+
+Simulator* createSimulator(const Vec3& gravity, float stepSize) {
+    return new ODESimulator(gravity, stepSize);
+}
+
+}  // namespace pelk

@@ -1,0 +1,644 @@
+#include "pelk/ode/ODESolid.h"
+
+#include <cmath>
+#include <utility>
+
+#include "pelk/Finite.h"
+#include "pelk/Log.h"
+#include "pelk/ode/ODESpace.h"
+
+namespace pelk {
+
+namespace {
+
+constexpr float kDegToRad = 0.017453292f;
+constexpr float kRadToDeg = 57.295776f;
+
+void toODERotation(const Matrix44& m, dMatrix3 r) {
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            r[4 * row + col] = m[4 * col + row];
+        }
+        r[4 * row + 3] = 0;
+    }
+}
+
+void fromODEPose(const dReal* r, const dReal* pos, Matrix44& m) {
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            m[4 * col + row] = static_cast<float>(r[4 * row + col]);
+        }
+    }
+    m[3] = 0.0f;
+    m[7] = 0.0f;
+    m[11] = 0.0f;
+    m[12] = static_cast<float>(pos[0]);
+    m[13] = static_cast<float>(pos[1]);
+    m[14] = static_cast<float>(pos[2]);
+    m[15] = 1.0f;
+}
+
+void placeGeom(dGeomID geom, const Matrix44& pose) {
+    dMatrix3 r;
+    toODERotation(pose, r);
+    dGeomSetRotation(geom, r);
+    dGeomSetPosition(geom, pose[12], pose[13], pose[14]);
+}
+
+bool isIdentity(const Matrix44& m) {
+    const Matrix44 identity;
+    for (int i = 0; i < 16; ++i) {
+        if (m.data()[i] != identity.data()[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Vec3 toVec3(const dReal* v) {
+    return Vec3(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
+}
+
+Vec3 scaled(const Vec3& v, float f) {
+    return Vec3(v.x * f, v.y * f, v.z * f);
+}
+
+bool isFiniteMaterial(const Material& m) {
+    return isFinite(m.solidness) && isFinite(m.friction) && isFinite(m.bounciness) &&
+           isFinite(m.density);
+}
+
+// The checks every shape shares: a finite offset and material.
+bool checkShapeInput(const char* where, const Matrix44& offset, const Material& m) {
+    if (!isFinite(offset)) {
+        logError(where, "Non-finite shape offset; ignoring Shape");
+        return false;
+    }
+    if (!isFiniteMaterial(m)) {
+        logError(where, "Non-finite material value; ignoring Shape");
+        return false;
+    }
+    return true;
+}
+
+bool checkSize(const char* where, float value) {
+    if (isFinite(value) && value >= 0.0f) {
+        return true;
+    }
+    logError(where, "Shape size must be a finite, non-negative number; ignoring Shape");
+    return false;
+}
+
+// A shape mass ODE will take: positive, finite, with a finite inertia.
+bool isUsableMass(const dMass& m) {
+    if (!std::isfinite(m.mass) || m.mass <= 0) {
+        return false;
+    }
+    for (int i = 0; i < 12; ++i) {
+        if (!std::isfinite(m.I[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The mass record of a shape, or false for shapes without mass.
+bool shapeMass(const ODEShapeData& shape, dMass& mass) {
+    dMassSetZero(&mass);
+    const dReal density = shape.material.density;
+    switch (shape.type) {
+        case BOX_SHAPE:
+            dMassSetBox(&mass, density, shape.dimensions.x, shape.dimensions.y, shape.dimensions.z);
+            return true;
+        case SPHERE_SHAPE:
+            dMassSetSphere(&mass, density, shape.radius);
+            return true;
+        case CAPSULE_SHAPE:
+            dMassSetCapsule(&mass, density, 3, shape.radius, shape.length);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// ODE marks geom transforms as deprecated in favour of geom offsets, but
+// offsets need a body and static solids have none; a geom transform carries
+// a shape at its offset on static and dynamic solids alike.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+dGeomID createTransformGeom(dSpaceID space) {
+    dGeomID transform = dCreateGeomTransform(space);
+    // The shape record destroys the wrapped geom itself.
+    dGeomTransformSetCleanup(transform, 0);
+    return transform;
+}
+
+void wrapGeom(dGeomID transform, dGeomID geom) {
+    dGeomTransformSetGeom(transform, geom);
+}
+#pragma GCC diagnostic pop
+
+void warnNonFinite(const char* where, const char* what) {
+    logWarning(where, std::string("Non-finite ") + what + " ignored");
+}
+
+}  // namespace
+
+ODESolid::ODESolid(dWorldID world, dSpaceID space, bool isStatic, float linearDamping,
+                   float angularDamping, const Matrix44& transform)
+    : Solid(isStatic, linearDamping, angularDamping), world_(world), space_(space) {
+    if (!isStatic) {
+        body_ = dBodyCreate(world_);
+    }
+    if (isFinite(transform)) {
+        getTransform() = transform;
+    } else {
+        logWarning("pelk::ODESolid::ODESolid", "Non-finite transform ignored; using the identity");
+    }
+    applyTransformToEngine();
+}
+
+ODESolid::~ODESolid() {
+    while (!shapes_.empty()) {
+        ODEShapeData* shape = shapes_.back();
+        shapes_.pop_back();
+        if (shape->transformGeom != nullptr) {
+            dGeomDestroy(shape->transformGeom);
+        }
+        dGeomDestroy(shape->geom);
+        delete shape;
+    }
+    if (body_ != nullptr) {
+        dBodyDestroy(body_);
+    }
+}
+
+void ODESolid::syncTransformFromEngine() {
+    if (body_ == nullptr) {
+        return;
+    }
+    Matrix44& m = getTransform();
+    fromODEPose(dBodyGetRotation(body_), dBodyGetPosition(body_), m);
+    m.modified = false;
+}
+
+void ODESolid::applyTransformToEngine() {
+    const Matrix44& m = std::as_const(*this).getTransform();
+    if (!isFinite(m)) {
+        logWarning("pelk::ODESolid::applyTransformToEngine",
+                   "Non-finite transform ignored; the engine keeps the previous pose");
+        return;
+    }
+    if (body_ != nullptr) {
+        dMatrix3 r;
+        toODERotation(m, r);
+        dBodySetRotation(body_, r);
+        dBodySetPosition(body_, m[12], m[13], m[14]);
+    } else if (allShapesPlaceable_) {
+        for (ODEShapeData* shape : shapes_) {
+            placeGeom(shape->placedGeom(), m);
+        }
+    }
+}
+
+void ODESolid::setStatic(bool makeStatic) {
+    if (makeStatic == isStatic()) {
+        return;
+    }
+    if (makeStatic) {
+        setStaticFlag(true);
+        // ODE leaves the geoms at the body's last pose and detaches every
+        // joint on the body.
+        dBodyDestroy(body_);
+        body_ = nullptr;
+        return;
+    }
+    setStaticFlag(false);
+    body_ = dBodyCreate(world_);
+    applyTransformToEngine();
+    for (ODEShapeData* shape : shapes_) {
+        addShapeMass(*shape);
+        if (shape->type != PLANE_SHAPE) {
+            dGeomSetBody(shape->placedGeom(), body_);
+        }
+    }
+}
+
+void ODESolid::setSpace(Space* space) {
+    auto* odeSpace = dynamic_cast<ODESpace*>(space);
+    if (odeSpace == nullptr) {
+        logWarning("pelk::ODESolid::setSpace", "No space given; the solid stays where it is");
+        return;
+    }
+    space_ = odeSpace->getSpaceID();
+    for (ODEShapeData* shape : shapes_) {
+        if (shape->space == space_) {
+            continue;
+        }
+        dSpaceRemove(shape->space, shape->placedGeom());
+        dSpaceAdd(space_, shape->placedGeom());
+        shape->space = space_;
+    }
+}
+
+void ODESolid::setAsleep(bool sleep) {
+    if (body_ == nullptr) {
+        return;
+    }
+    if (sleep) {
+        dBodyDisable(body_);
+    } else {
+        dBodyEnable(body_);
+    }
+}
+
+bool ODESolid::isAsleep() const {
+    return body_ == nullptr || dBodyIsEnabled(body_) == 0;
+}
+
+Quaternion ODESolid::getOrientation() const {
+    const Matrix44& t = getTransform();
+    auto m = [&t](int r, int c) { return t[4 * c + r]; };
+    Quaternion q;
+    const float trace = m(0, 0) + m(1, 1) + m(2, 2) + 1.0f;
+    if (static_cast<double>(trace) > 1e-8) {
+        const float s = 0.5f / std::sqrt(trace);
+        q.w = 0.25f / s;
+        q.x = (m(2, 1) - m(1, 2)) * s;
+        q.y = (m(0, 2) - m(2, 0)) * s;
+        q.z = (m(1, 0) - m(0, 1)) * s;
+    } else if (m(0, 0) > m(1, 1) && m(0, 0) > m(2, 2)) {
+        const float s = 2.0f * std::sqrt(1.0f + m(0, 0) - m(1, 1) - m(2, 2));
+        q.x = 0.25f * s;
+        q.y = (m(0, 1) + m(1, 0)) / s;
+        q.z = (m(0, 2) + m(2, 0)) / s;
+        q.w = (m(2, 1) - m(1, 2)) / s;
+    } else if (m(1, 1) > m(2, 2)) {
+        const float s = 2.0f * std::sqrt(1.0f + m(1, 1) - m(0, 0) - m(2, 2));
+        q.x = (m(0, 1) + m(1, 0)) / s;
+        q.y = 0.25f * s;
+        q.z = (m(1, 2) + m(2, 1)) / s;
+        q.w = (m(0, 2) - m(2, 0)) / s;
+    } else {
+        const float s = 2.0f * std::sqrt(1.0f + m(2, 2) - m(0, 0) - m(1, 1));
+        q.x = (m(0, 2) + m(2, 0)) / s;
+        q.y = (m(1, 2) + m(2, 1)) / s;
+        q.z = 0.25f * s;
+        q.w = (m(1, 0) - m(0, 1)) / s;
+    }
+    return q;
+}
+
+void ODESolid::addBox(const Vec3& dimensions, const Matrix44& offset, const Material& m) {
+    const char* where = "pelk::ODESolid::addBox";
+    if (!checkSize(where, dimensions.x) || !checkSize(where, dimensions.y) ||
+        !checkSize(where, dimensions.z) || !checkShapeInput(where, offset, m)) {
+        return;
+    }
+    auto* shape = new ODEShapeData;
+    shape->type = BOX_SHAPE;
+    shape->dimensions = dimensions;
+    addShape(shape, dCreateBox(nullptr, dimensions.x, dimensions.y, dimensions.z), offset, m);
+}
+
+void ODESolid::addSphere(float radius, const Matrix44& offset, const Material& m) {
+    const char* where = "pelk::ODESolid::addSphere";
+    if (!checkSize(where, radius) || !checkShapeInput(where, offset, m)) {
+        return;
+    }
+    auto* shape = new ODEShapeData;
+    shape->type = SPHERE_SHAPE;
+    shape->radius = radius;
+    addShape(shape, dCreateSphere(nullptr, radius), offset, m);
+}
+
+void ODESolid::addCapsule(float radius, float length, const Matrix44& offset, const Material& m) {
+    const char* where = "pelk::ODESolid::addCapsule";
+    if (!checkSize(where, radius) || !checkSize(where, length) ||
+        !checkShapeInput(where, offset, m)) {
+        return;
+    }
+    auto* shape = new ODEShapeData;
+    shape->type = CAPSULE_SHAPE;
+    shape->radius = radius;
+    shape->length = length;
+    addShape(shape, dCreateCapsule(nullptr, radius, length), offset, m);
+}
+
+void ODESolid::addRay(const Point3& origin, const Vec3& direction, float length,
+                      const Matrix44& offset, const Material& m) {
+    const char* where = "pelk::ODESolid::addRay";
+    if (!checkSize(where, length) || !checkShapeInput(where, offset, m)) {
+        return;
+    }
+    if (!isFinite(origin) || !isFinite(direction) ||
+        (direction.x == 0.0f && direction.y == 0.0f && direction.z == 0.0f)) {
+        logError(where,
+                 "Ray needs a finite origin and a finite, non-zero direction; ignoring Shape");
+        return;
+    }
+    auto* shape = new ODEShapeData;
+    shape->type = RAY_SHAPE;
+    shape->origin = origin;
+    shape->direction = direction;
+    shape->length = length;
+    dGeomID geom = dCreateRay(nullptr, length);
+    dGeomRaySet(geom, origin.x, origin.y, origin.z, direction.x, direction.y, direction.z);
+    addShape(shape, geom, offset, m);
+}
+
+void ODESolid::addPlane(float abcd[4], const Material& m) {
+    const char* where = "pelk::ODESolid::addPlane";
+    if (!isStatic()) {
+        logError(where, "Plane shape added to a non-static \t\t\t\t\t solid");
+    }
+    const float len = std::sqrt(abcd[0] * abcd[0] + abcd[1] * abcd[1] + abcd[2] * abcd[2]);
+    if (!isFinite(len) || len == 0.0f || !isFinite(abcd[3]) || !isFiniteMaterial(m)) {
+        logError(where,
+                 "Plane needs a finite, non-zero normal and a finite offset; ignoring Shape");
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        abcd[i] /= len;
+    }
+    auto* shape = new ODEShapeData;
+    shape->type = PLANE_SHAPE;
+    shape->a = abcd[0];
+    shape->b = abcd[1];
+    shape->c = abcd[2];
+    shape->d = abcd[3];
+    shape->material = m;
+    shape->solid = this;
+    shape->space = space_;
+    shape->geom = dCreatePlane(space_, abcd[0], abcd[1], abcd[2], abcd[3]);
+    allShapesPlaceable_ = false;
+    addShapeRecord(shape);
+}
+
+void ODESolid::addShape(ODEShapeData* shape, dGeomID geom, const Matrix44& offset,
+                        const Material& m) {
+    shape->solid = this;
+    shape->geom = geom;
+    shape->space = space_;
+    shape->offset = offset;
+    shape->material = m;
+    if (isIdentity(offset)) {
+        dSpaceAdd(space_, geom);
+    } else {
+        shape->transformGeom = createTransformGeom(space_);
+    }
+    addShapeMass(*shape);
+    addShapeRecord(shape);
+}
+
+void ODESolid::addShapeRecord(ODEShapeData* shape) {
+    if (body_ != nullptr && shape->type != PLANE_SHAPE) {
+        dGeomSetBody(shape->placedGeom(), body_);
+    }
+    if (shape->transformGeom != nullptr) {
+        wrapGeom(shape->transformGeom, shape->geom);
+        placeGeom(shape->geom, shape->offset);
+    }
+    dGeomSetData(shape->placedGeom(), shape);
+    shapes_.push_back(shape);
+    if (isStatic() && allShapesPlaceable_) {
+        applyTransformToEngine();
+    }
+}
+
+void ODESolid::addShapeMass(const ODEShapeData& shape) {
+    dMass mass;
+    if (body_ != nullptr && shapeMass(shape, mass)) {
+        addMass(mass, shape.offset);
+    }
+}
+
+void ODESolid::addMass(const dMass& shapeMassRecord, const Matrix44& offset) {
+    if (body_ == nullptr) {
+        return;
+    }
+    if (!isUsableMass(shapeMassRecord)) {
+        logWarning("pelk::ODESolid::addMass",
+                   "Shape without a valid mass (zero size or density); the body keeps its mass");
+        return;
+    }
+    dMass mass = shapeMassRecord;
+    dMatrix3 r;
+    toODERotation(offset, r);
+    dMassRotate(&mass, r);
+    dMassTranslate(&mass, offset[12], offset[13], offset[14]);
+    dMass total;
+    dMassSetZero(&total);
+    dBodyGetMass(body_, &total);
+    dMassAdd(&total, &mass);
+    setBodyMass(total, "pelk::ODESolid::addMass");
+}
+
+void ODESolid::setBodyMass(dMass total, const char* where) {
+    // ODE keeps a body's centre of mass at the body origin and stops the
+    // program otherwise. The inertia stays the one about the body origin, so
+    // an off-centre shape still makes the body harder to turn.
+    total.c[0] = 0;
+    total.c[1] = 0;
+    total.c[2] = 0;
+    if (!isUsableMass(total) || dMassCheck(&total) == 0) {
+        logWarning(where, "Invalid mass ignored; the body keeps its mass");
+        return;
+    }
+    dBodySetMass(body_, &total);
+}
+
+void ODESolid::setBodyLinearVelocity(const Vec3& v) {
+    if (body_ == nullptr) {
+        return;
+    }
+    if (!isFinite(v)) {
+        warnNonFinite("pelk::ODESolid::setBodyLinearVelocity", "velocity");
+        return;
+    }
+    dVector3 w;
+    dBodyVectorToWorld(body_, v.x, v.y, v.z, w);
+    dBodySetLinearVel(body_, w[0], w[1], w[2]);
+}
+
+Vec3 ODESolid::getBodyLinearVelocity() const {
+    if (body_ == nullptr) {
+        return Vec3();
+    }
+    const dReal* v = dBodyGetLinearVel(body_);
+    dVector3 b;
+    dBodyVectorFromWorld(body_, v[0], v[1], v[2], b);
+    return toVec3(b);
+}
+
+void ODESolid::setBodyAngularVelocity(const Vec3& w) {
+    if (body_ == nullptr) {
+        return;
+    }
+    if (!isFinite(w)) {
+        warnNonFinite("pelk::ODESolid::setBodyAngularVelocity", "velocity");
+        return;
+    }
+    dVector3 world;
+    dBodyVectorToWorld(body_, w.x, w.y, w.z, world);
+    dBodySetAngularVel(body_, world[0] * kDegToRad, world[1] * kDegToRad, world[2] * kDegToRad);
+}
+
+Vec3 ODESolid::getBodyAngularVelocity() const {
+    if (body_ == nullptr) {
+        return Vec3();
+    }
+    const dReal* w = dBodyGetAngularVel(body_);
+    dVector3 b;
+    dBodyVectorFromWorld(body_, w[0], w[1], w[2], b);
+    return scaled(toVec3(b), kRadToDeg);
+}
+
+void ODESolid::setWorldLinearVelocity(const Vec3& v) {
+    if (body_ == nullptr) {
+        return;
+    }
+    if (!isFinite(v)) {
+        warnNonFinite("pelk::ODESolid::setWorldLinearVelocity", "velocity");
+        return;
+    }
+    dBodySetLinearVel(body_, v.x, v.y, v.z);
+}
+
+Vec3 ODESolid::getWorldLinearVelocity() const {
+    if (body_ == nullptr) {
+        return Vec3();
+    }
+    return toVec3(dBodyGetLinearVel(body_));
+}
+
+void ODESolid::setWorldAngularVelocity(const Vec3& w) {
+    if (body_ == nullptr) {
+        return;
+    }
+    if (!isFinite(w)) {
+        warnNonFinite("pelk::ODESolid::setWorldAngularVelocity", "velocity");
+        return;
+    }
+    dBodySetAngularVel(body_, w.x * kDegToRad, w.y * kDegToRad, w.z * kDegToRad);
+}
+
+Vec3 ODESolid::getWorldAngularVelocity() const {
+    if (body_ == nullptr) {
+        return Vec3();
+    }
+    return scaled(toVec3(dBodyGetAngularVel(body_)), kRadToDeg);
+}
+
+void ODESolid::setTransform(const Matrix44& m) {
+    getTransform() = m;
+}
+
+void ODESolid::setPosition(const Point3& p) {
+    setPosition(p.x, p.y, p.z);
+}
+
+void ODESolid::setPosition(float x, float y, float z) {
+    if (!isFinite(x) || !isFinite(y) || !isFinite(z)) {
+        warnNonFinite("pelk::ODESolid::setPosition", "position");
+        return;
+    }
+    if (body_ != nullptr) {
+        dBodySetPosition(body_, x, y, z);
+    } else {
+        for (ODEShapeData* shape : shapes_) {
+            if (shape->type != PLANE_SHAPE) {
+                dGeomSetPosition(shape->placedGeom(), x, y, z);
+            }
+        }
+    }
+    Matrix44& m = getTransform();
+    m[12] = x;
+    m[13] = y;
+    m[14] = z;
+    m.modified = false;
+}
+
+void ODESolid::shiftMassCenter(const Vec3& d) {
+    if (body_ == nullptr) {
+        return;
+    }
+    if (!isFinite(d)) {
+        warnNonFinite("pelk::ODESolid::shiftMassCenter", "shift");
+        return;
+    }
+    dMass mass;
+    dMassSetZero(&mass);
+    dBodyGetMass(body_, &mass);
+    dMassTranslate(&mass, d.x, d.y, d.z);
+    setBodyMass(mass, "pelk::ODESolid::shiftMassCenter");
+}
+
+void ODESolid::setFiniteRotation(bool on) {
+    if (body_ != nullptr) {
+        dBodySetFiniteRotationMode(body_, on ? 1 : 0);
+    }
+}
+
+bool ODESolid::hasFiniteRotation() const {
+    return body_ != nullptr && dBodyGetFiniteRotationMode(body_) == 1;
+}
+
+void ODESolid::setFiniteRotationAxis(float x, float y, float z) {
+    if (body_ == nullptr) {
+        return;
+    }
+    if (!isFinite(x) || !isFinite(y) || !isFinite(z)) {
+        warnNonFinite("pelk::ODESolid::setFiniteRotationAxis", "axis");
+        return;
+    }
+    dBodySetFiniteRotationAxis(body_, x, y, z);
+}
+
+bool ODESolid::recordInQuery(int stamp) {
+    if (queryStamp_ == stamp) {
+        return false;
+    }
+    queryStamp_ = stamp;
+    return true;
+}
+
+void ODESolid::applyForceToEngine(const TimedForce& f) {
+    if (body_ == nullptr) {
+        return;
+    }
+    if (!isFinite(f.vector) || !isFinite(f.point)) {
+        warnNonFinite("pelk::ODESolid::applyForceToEngine", "force");
+        return;
+    }
+    const Vec3& v = f.vector;
+    const Point3& p = f.point;
+    switch (f.kind) {
+        case BODY_FORCE:
+            dBodyAddRelForce(body_, v.x, v.y, v.z);
+            break;
+        case WORLD_FORCE:
+            dBodyAddForce(body_, v.x, v.y, v.z);
+            break;
+        case BODY_TORQUE:
+            dBodyAddRelTorque(body_, v.x, v.y, v.z);
+            break;
+        case WORLD_TORQUE:
+            dBodyAddTorque(body_, v.x, v.y, v.z);
+            break;
+        case BODY_FORCE_AT_BODY_POINT:
+            dBodyAddRelForceAtRelPos(body_, v.x, v.y, v.z, p.x, p.y, p.z);
+            break;
+        case BODY_FORCE_AT_WORLD_POINT:
+            dBodyAddRelForceAtPos(body_, v.x, v.y, v.z, p.x, p.y, p.z);
+            break;
+        case WORLD_FORCE_AT_BODY_POINT:
+            dBodyAddForceAtRelPos(body_, v.x, v.y, v.z, p.x, p.y, p.z);
+            break;
+        case WORLD_FORCE_AT_WORLD_POINT:
+            dBodyAddForceAtPos(body_, v.x, v.y, v.z, p.x, p.y, p.z);
+            break;
+    }
+}
+
+}  // namespace pelk

@@ -1,0 +1,7 @@
+#include "pelk/ode/ODESpace.h"
+
+namespace pelk {
+
+ODESpace::ODESpace(dSpaceID parent) : spaceID_(dSimpleSpaceCreate(parent)) {}
+
+}  // namespace pelk
