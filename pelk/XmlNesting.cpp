@@ -231,8 +231,12 @@ private:
         return nullptr;
     }
 
-    // An element's start tag; opens a level unless it closes itself.
+    // An element's start tag: the element is one level deeper than the open
+    // ones, and stays open unless it closes itself.
     const char* startTag(const char* p) {
+        if (depth_ + 1 > maxDepth_) {
+            maxDepth_ = depth_ + 1;
+        }
         p = readName(skipSpace(p + 1));
         if (p == nullptr || *p == '\0') {
             return nullptr;
@@ -247,9 +251,6 @@ private:
             }
             if (*p == '>') {
                 ++depth_;
-                if (depth_ > maxDepth_) {
-                    maxDepth_ = depth_;
-                }
                 return p + 1;
             }
             p = attribute(p, nullptr);
