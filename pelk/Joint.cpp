@@ -47,14 +47,18 @@ Vec3 normalisedAxis(const Vec3& axis, int index) {
                                          " is not finite; using " + text(fallback));
         return fallback;
     }
-    const float len = length(axis);
-    if (!(len > 0.0f) || !std::isfinite(1.0f / len)) {
+    // Scaling by the largest component first keeps very long and very short
+    // axes from overflowing or vanishing when squared.
+    const float largest =
+        std::fmax(std::fabs(axis.x), std::fmax(std::fabs(axis.y), std::fabs(axis.z)));
+    if (largest == 0.0f) {
         logWarning(kConstructorName,
                    "Axis " + std::to_string(index) + " has zero length; using " + text(fallback));
         return fallback;
     }
-    const float inverse = 1.0f / len;
-    return Vec3{axis.x * inverse, axis.y * inverse, axis.z * inverse};
+    const Vec3 scaled{axis.x / largest, axis.y / largest, axis.z / largest};
+    const float inverse = 1.0f / length(scaled);
+    return Vec3{scaled.x * inverse, scaled.y * inverse, scaled.z * inverse};
 }
 
 // The world axis least aligned with `axis`, made perpendicular to it.

@@ -15,13 +15,12 @@ ODEBallJoint::ODEBallJoint(dWorldID world, Solid* s1, Solid* s2, const Point3& a
 
     motor = dJointCreateAMotor(world, nullptr);
     dJointAttach(motor, dJointGetBody(joint, 0), dJointGetBody(joint, 1));
-    // With solid 1 static ODE swaps the motor's bodies, and it maps the axes'
-    // owners below to the swapped order itself.
+    // The motor takes the ball joint's bodies in the ball joint's order.
     dJointSetAMotorMode(motor, dAMotorEuler);
     // The stored axes: normalised, and axes 0 and 2 never parallel, which
     // ODE cannot build an Euler frame from.
-    const Vec3 a0 = getAxis(0);
-    const Vec3 a2 = getAxis(2);
+    const Vec3 a0 = odeAxis(getAxis(odeGroup(0, kMotorAxes)));
+    const Vec3 a2 = odeAxis(getAxis(odeGroup(2, kMotorAxes)));
     dJointSetAMotorAxis(motor, 0, 1, a0.x, a0.y, a0.z);
     dJointSetAMotorAxis(motor, 2, 2, a2.x, a2.y, a2.z);
     writeFudgeFactor(motor, dJointSetAMotorParam, kMotorAxes);
@@ -62,7 +61,8 @@ void ODEBallJoint::setAxisLimits(float low, float high, int axis) {
         return;
     }
     if (isAxisIndex(axis)) {
-        writeStops(motor, dJointSetAMotorParam, axis, low * kDegToRad, high * kDegToRad);
+        writeStops(motor, dJointSetAMotorParam, odeGroup(axis, kMotorAxes), low * kDegToRad,
+                   high * kDegToRad);
     }
     BallJoint::setAxisLimits(low, high, axis);
 }
@@ -71,7 +71,7 @@ float ODEBallJoint::getAngle(int axis) {
     if (!isAxisIndex(axis) || !hasBody(motor)) {
         return 0.0f;
     }
-    return static_cast<float>(dJointGetAMotorAngle(motor, axis)) * kRadToDeg;
+    return static_cast<float>(dJointGetAMotorAngle(motor, odeGroup(axis, kMotorAxes))) * kRadToDeg;
 }
 
 // ODE aborts on a rate query of a motor that has lost its bodies.
@@ -79,20 +79,22 @@ float ODEBallJoint::getAngleSpeed(int axis) {
     if (!isAxisIndex(axis) || !hasBody(motor)) {
         return 0.0f;
     }
-    return static_cast<float>(dJointGetAMotorAngleRate(motor, axis)) * kRadToDeg;
+    return static_cast<float>(dJointGetAMotorAngleRate(motor, odeGroup(axis, kMotorAxes))) *
+           kRadToDeg;
 }
 
 void ODEBallJoint::setAxisDriveSpeed(int axis, float speed) {
     if (isAxisIndex(axis) &&
         checkDriveValue("pelk::ODEBallJoint::setAxisDriveSpeed", "Drive speed", speed, axis)) {
-        dJointSetAMotorParam(motor, param(dParamVel, axis), speed * kDegToRad);
+        dJointSetAMotorParam(motor, param(dParamVel, odeGroup(axis, kMotorAxes)),
+                             speed * kDegToRad);
     }
 }
 
 void ODEBallJoint::setAxisDriveForce(int axis, float maxForce) {
     if (isAxisIndex(axis) &&
         checkDriveValue("pelk::ODEBallJoint::setAxisDriveForce", "Drive force", maxForce, axis)) {
-        dJointSetAMotorParam(motor, param(dParamFMax, axis), maxForce);
+        dJointSetAMotorParam(motor, param(dParamFMax, odeGroup(axis, kMotorAxes)), maxForce);
     }
 }
 

@@ -9,7 +9,7 @@ ODEHingeJoint::ODEHingeJoint(dWorldID world, Solid* s1, Solid* s2, const Point3&
     const Point3 at = checkedAnchor("pelk::ODEHingeJoint::ODEHingeJoint", anchor, s1, s2);
     dJointSetHingeAnchor(joint, at.x, at.y, at.z);
     // The stored axis: normalised, and never one that ODE cannot normalise.
-    const Vec3 a = getAxis(0);
+    const Vec3 a = odeAxis(getAxis(0));
     dJointSetHingeAxis(joint, a.x, a.y, a.z);
     writeFudgeFactor(joint, dJointSetHingeParam, 1);
     ODEHingeJoint::setKd(0.5f);

@@ -33,7 +33,14 @@ ODEJoint::~ODEJoint() {
 
 void ODEJoint::attach(dJointID created, Solid* s1, Solid* s2) {
     joint = created;
-    dJointAttach(joint, bodyOf(s1), bodyOf(s2));
+    const dBodyID b1 = bodyOf(s1);
+    const dBodyID b2 = bodyOf(s2);
+    swapped = b1 == nullptr && b2 != nullptr;
+    if (swapped) {
+        dJointAttach(joint, b2, nullptr);
+    } else {
+        dJointAttach(joint, b1, b2);
+    }
 }
 
 void ODEJoint::watchFeedback() {

@@ -4,6 +4,7 @@
 
 #include "pelk/JointData.h"
 #include "pelk/Point3.h"
+#include "pelk/Vec3.h"
 
 namespace pelk {
 
@@ -36,7 +37,23 @@ protected:
     // Creates nothing itself: the kind's constructor creates the ODE joint
     // with its own create call and hands it here to be attached to the bodies
     // of s1 and s2 (none for a static solid).
+    //
+    // ODE's own handling of a joint whose first body is missing mirrors the
+    // limits and drives of hinges against their angles, freezes universal
+    // joints and scrambles the angular motor. So when solid 1 is static the
+    // dynamic body goes first instead (`swapped`), and the kinds present
+    // their axes to ODE from solid 2's side: every axis reversed, and axes
+    // fixed to one solid exchanged with those fixed to the other. Angles,
+    // limits and drives then mean the same as with two dynamic solids.
     void attach(dJointID created, Solid* s1, Solid* s2);
+    bool isSwapped() const { return swapped; }
+    // The ODE parameter group (and ODE axis) of one of `count` axes: taken
+    // from the other end when the bodies are swapped.
+    int odeGroup(int axis, int count) const { return swapped ? count - 1 - axis : axis; }
+    // The axis as ODE gets it: reversed when the bodies are swapped.
+    Vec3 odeAxis(const Vec3& axis) const {
+        return swapped ? Vec3{-axis.x, -axis.y, -axis.z} : axis;
+    }
     // Starts reporting feedback; the last step of every construction.
     void watchFeedback();
 
@@ -70,6 +87,9 @@ protected:
 
     dJointID joint = nullptr;
     dJointFeedback feedback{};
+
+private:
+    bool swapped = false;
 };
 
 }  // namespace pelk

@@ -23,8 +23,10 @@ enum class BodyNeed { AT_LEAST_ONE, BOTH };
 // reason under `where` when it cannot.
 bool canJoin(const char* where, dWorldID world, Solid* s1, Solid* s2, BodyNeed need) {
     std::string problem;
-    auto* o1 = dynamic_cast<ODESolid*>(s1);
-    auto* o2 = dynamic_cast<ODESolid*>(s2);
+    // Nothing is looked at through the solid pointers once the world is gone:
+    // the solids went with it.
+    auto* o1 = world != nullptr ? dynamic_cast<ODESolid*>(s1) : nullptr;
+    auto* o2 = world != nullptr ? dynamic_cast<ODESolid*>(s2) : nullptr;
     if (world == nullptr) {
         problem = "The simulator's resources are released";
     } else if (s1 == nullptr || s2 == nullptr) {

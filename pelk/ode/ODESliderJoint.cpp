@@ -5,7 +5,7 @@ namespace pelk {
 ODESliderJoint::ODESliderJoint(dWorldID world, Solid* s1, Solid* s2, const Vec3& axis)
     : SliderJoint(s1, s2, axis) {
     attach(dJointCreateSlider(world, nullptr), s1, s2);
-    const Vec3 a = getAxis(0);
+    const Vec3 a = odeAxis(getAxis(0));
     dJointSetSliderAxis(joint, a.x, a.y, a.z);
     writeFudgeFactor(joint, dJointSetSliderParam, 1);
     ODESliderJoint::setKd(0.5f);
