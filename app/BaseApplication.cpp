@@ -50,6 +50,8 @@ void BaseApplication::shutdown() {
     overlaySystem = nullptr;
     delete root;
     root = nullptr;
+    delete logManager;
+    logManager = nullptr;
     camera = nullptr;
     sceneManager = nullptr;
     window = nullptr;
@@ -73,14 +75,21 @@ int BaseApplication::run() {
         if (setup()) {
             root->startRendering();
         }
+    } catch (const Ogre::Exception& error) {
+        // An engine error would otherwise end the process with an abort. Only the
+        // description is safe to read: the full text points into the plug-in that
+        // raised it, which may be unloaded by now.
+        fail("Engine error: " + error.getDescription());
     } catch (const std::exception& error) {
-        // An engine error would otherwise end the process with an abort.
         fail(std::string("Engine error: ") + error.what());
     }
     return exitCode;
 }
 
 bool BaseApplication::openDisplay() {
+    // The engine renders through GLX, so only an X display will do: SDL must not
+    // fall back to another video driver (or to none).
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         fail(std::string("No display: the program needs an X display for its window (") +
              SDL_GetError() + "). Set DISPLAY, or run it under Xvfb.");
@@ -96,6 +105,10 @@ bool BaseApplication::setup() {
     if (!openDisplay()) {
         return false;
     }
+    // The engine's log goes to "Ogre.log" only: standard output belongs to the
+    // physics layer's messages.
+    logManager = new Ogre::LogManager();
+    logManager->createLog("Ogre.log", true, false, false);
     root = new Ogre::Root("plugins.cfg", "ogre.cfg", "Ogre.log");
     overlaySystem = new Ogre::OverlaySystem();
     addResourceLocations();

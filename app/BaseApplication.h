@@ -5,6 +5,7 @@
 namespace Ogre {
 class Camera;
 class FrameListener;
+class LogManager;
 class OverlaySystem;
 class RenderWindow;
 class Root;
@@ -75,6 +76,7 @@ private:
     bool createWindow();
     void shutdown();
 
+    Ogre::LogManager* logManager = nullptr;
     Ogre::OverlaySystem* overlaySystem = nullptr;
     SDL_Window* sdlWindow = nullptr;
     bool sdlStarted = false;
