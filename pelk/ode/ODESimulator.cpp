@@ -76,13 +76,22 @@ Attachment chooseAttachment(dBodyID b1, dBodyID b2, bool accept1, bool accept2) 
     return a;
 }
 
+// Wakes a sleeping body. An awake body is left alone: enabling it again
+// would restart its count of idle steps, so a body resting on the ground
+// would never fall asleep.
+void wake(dBodyID body) {
+    if (dBodyIsEnabled(body) == 0) {
+        dBodyEnable(body);
+    }
+}
+
 void attachContact(dJointID contact, const Attachment& a) {
     // A body that was asleep is pushed alone here, so nothing else would
     // wake it.
     if (a.first != nullptr && a.second == nullptr) {
-        dBodyEnable(a.first);
+        wake(a.first);
     } else if (a.first == nullptr && a.second != nullptr) {
-        dBodyEnable(a.second);
+        wake(a.second);
     }
     dJointAttach(contact, a.first, a.second);
 }
