@@ -1,0 +1,38 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <ode/ode.h>
+
+#include <memory>
+
+#include "pelk/Joint.h"
+#include "pelk/Matrix44.h"
+#include "pelk/Simulator.h"
+#include "pelk/Solid.h"
+#include "pelk/ode/ODEJoint.h"
+
+namespace pelk {
+
+// The ODE joint behind a joint (for the ball joint, the ball itself) and the
+// ODE body of a solid (null while static).
+dJointID idOf(Joint* joint);
+dBodyID bodyOf(Solid* solid);
+
+// A real ODE simulator without gravity or sleeping, in which tests place unit
+// boxes and join them.
+class JointScene : public ::testing::Test {
+protected:
+    JointScene();
+
+    Solid* box(float x, float y, float z, bool isStatic = false);
+    // Runs whole steps of the simulator.
+    void steps(int count);
+
+    // World direction of the solid's local axis (0: x, 1: y, 2: z).
+    static Vec3 localAxis(const Solid* solid, int axis);
+    static float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+    std::unique_ptr<Simulator> sim;
+};
+
+}  // namespace pelk
