@@ -21,10 +21,9 @@ const std::vector<MeshEntry>& MediaCatalogue::meshes() {
 
 const std::vector<std::string>& MediaCatalogue::materials() {
     static const std::vector<std::string> names = {
-        "Vostrel/Ground", "Vostrel/Crate",  "Vostrel/Plank", "Vostrel/Log",
-        "Vostrel/Barrel", "Vostrel/Ball",   "Vostrel/Wheel", "Vostrel/Metal",
-        "Vostrel/Wall",   "Vostrel/Door",   "Vostrel/Flame", "Vostrel/Smoke",
-        "SkyBoxes/StarsSkyBox"};
+        "Vostrel/Ground", "Vostrel/Crate", "Vostrel/Plank",       "Vostrel/Log",  "Vostrel/Barrel",
+        "Vostrel/Ball",   "Vostrel/Wheel", "Vostrel/Metal",       "Vostrel/Wall", "Vostrel/Door",
+        "Vostrel/Flame",  "Vostrel/Smoke", "SkyBoxes/StarsSkyBox"};
     return names;
 }
 

@@ -11,11 +11,13 @@ bool reportsProblem(const std::string& message, Ogre::LogMessageLevel level) {
     if (level == Ogre::LML_CRITICAL) {
         return true;
     }
+    // The render system's extension lists name extensions such as "..._no_error".
+    if (message.rfind("GL_EXTENSIONS", 0) == 0 || message.rfind("GLX_EXTENSIONS", 0) == 0) {
+        return false;
+    }
     // The font and overlay readers report bad lines at normal level.
-    static const char* const markers[] = {"Error",          "error:",        "Bad attribute",
-                                          "Can not find",   "Cannot locate", "not found",
-                                          "Unrecognised",   "unrecognised",  "Unknown",
-                                          "Invalid",        "invalid"};
+    static const char* const markers[] = {
+        "Error", "error", "Bad ", "Cannot locate", "Can not find", "not found", "nrecognised"};
     for (const char* marker : markers) {
         if (message.find(marker) != std::string::npos) {
             return true;
@@ -68,8 +70,7 @@ bool MediaRoot::start(unsigned width, unsigned height) {
 
     auto& groups = Ogre::ResourceGroupManager::getSingleton();
     for (const std::string& folder : MediaCatalogue::folders()) {
-        groups.addResourceLocation(mediaDir_ + "/" + folder, "FileSystem",
-                                   Ogre::RGN_DEFAULT);
+        groups.addResourceLocation(mediaDir_ + "/" + folder, "FileSystem", Ogre::RGN_DEFAULT);
     }
     return true;
 }

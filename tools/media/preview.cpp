@@ -2,10 +2,10 @@
 // so the meshes, materials, sky box, particle templates and font can be looked
 // at together. Run under Xvfb on a machine without a display:
 //   xvfb-run -a -s "-screen 0 1024x768x24" ./media_preview [output folder] [media folder]
+#include <sys/stat.h>
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
 
 #include <OGRE/Ogre.h>
 #include <OGRE/Overlay/OgreOverlay.h>
@@ -232,8 +232,8 @@ private:
         const float heights[] = {24, 24, 24, 16, 16};
         float top = 0;
         for (int i = 0; i < 5; ++i) {
-            auto* text = static_cast<Ogre::TextAreaOverlayElement*>(overlays.createOverlayElement(
-                "TextArea", "Preview/FontLine" + std::to_string(i)));
+            auto* text = static_cast<Ogre::TextAreaOverlayElement*>(
+                overlays.createOverlayElement("TextArea", "Preview/FontLine" + std::to_string(i)));
             text->setMetricsMode(Ogre::GMM_PIXELS);
             text->setPosition(0, top);
             text->setDimensions(960, heights[i]);

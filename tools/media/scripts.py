@@ -198,8 +198,7 @@ particle_system smokeParticles
         time_to_live_max 4.5
         velocity_min 0.5
         velocity_max 0.9
-        colour_range_start 0.32 0.32 0.32 0.6
-        colour_range_end 0.5 0.5 0.5 0.5
+        colour 0.4 0.4 0.4 0.6
     }
 
     affector Scaler
@@ -207,11 +206,12 @@ particle_system smokeParticles
         rate 0.45
     }
 
+    // Equal rates keep the smoke grey while it lightens and thins out.
     affector ColourFader
     {
-        red 0.02
-        green 0.02
-        blue 0.02
+        red 0.03
+        green 0.03
+        blue 0.03
         alpha -0.13
     }
 
