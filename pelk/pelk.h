@@ -1,5 +1,51 @@
 #pragma once
 
-// The whole public interface of the physics layer.
+// The whole public interface of the physics layer. Applications create their
+// simulator with createSimulator and work through the engine-neutral classes;
+// nothing here exposes the ODE backend.
 
+// Values and description records
+#include "pelk/Material.h"
+#include "pelk/Matrix44.h"
+#include "pelk/Point3.h"
+#include "pelk/Quaternion.h"
+#include "pelk/Vec3.h"
+#include "pelk/JointData.h"
+#include "pelk/ShapeData.h"
+#include "pelk/SolidData.h"
+
+// Blueprints
+#include "pelk/Blueprint.h"
+#include "pelk/BlueprintManager.h"
+
+// Simulation
+#include "pelk/BlueprintInstance.h"
+#include "pelk/ContactEvent.h"
+#include "pelk/PhysicsListener.h"
+#include "pelk/RayHit.h"
+#include "pelk/Simulator.h"
+#include "pelk/Solid.h"
+#include "pelk/SolidEntry.h"
+#include "pelk/SolverQuality.h"
+#include "pelk/Space.h"
+#include "pelk/TimedForce.h"
+
+// Joints
+#include "pelk/BallJoint.h"
+#include "pelk/FixedJoint.h"
+#include "pelk/Hinge2Joint.h"
+#include "pelk/HingeJoint.h"
+#include "pelk/Joint.h"
+#include "pelk/SliderJoint.h"
+#include "pelk/UniversalJoint.h"
+
+// Motors
+#include "pelk/AngleBetween.h"
+#include "pelk/Motor.h"
+#include "pelk/ServoMode.h"
+#include "pelk/ServoMotor.h"
+#include "pelk/SpringKind.h"
+#include "pelk/SpringMotor.h"
+
+// Diagnostics
 #include "pelk/Log.h"
