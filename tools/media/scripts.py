@@ -106,6 +106,9 @@ material Vostrel/Smoke
             lighting off
             depth_write off
             scene_blend alpha_blend
+            // Unsorted transparent passes draw before sorted ones: smoke from
+            // the same spot never veils its own flames, which add light on top.
+            transparent_sorting off
 
             texture_unit
             {
@@ -123,8 +126,8 @@ FIRE = """// Flames: additive, orange-yellow, rising fast and dying young.
 particle_system fireParticles
 {
     material Vostrel/Flame
-    particle_width 0.5
-    particle_height 0.65
+    particle_width 0.4
+    particle_height 0.6
     quota 160
     cull_each false
     billboard_type point
@@ -133,35 +136,40 @@ particle_system fireParticles
     {
         width 0.6
         height 0.6
-        depth 0.15
-        angle 10
+        depth 0.1
+        angle 8
         direction 0 1 0
-        emission_rate 90
-        time_to_live_min 0.45
-        time_to_live_max 0.9
-        velocity_min 0.6
-        velocity_max 1.2
-        colour_range_start 1 0.8 0.35 1
-        colour_range_end 1 0.55 0.15 1
+        emission_rate 60
+        time_to_live_min 0.35
+        time_to_live_max 0.7
+        velocity_min 0.4
+        velocity_max 0.8
+        colour_range_start 1 0.78 0.32 1
+        colour_range_end 1 0.62 0.2 1
     }
 
     affector LinearForce
     {
-        force_vector 0 1.5 0
+        force_vector 0 1.0 0
         force_application add
     }
 
     affector Scaler
     {
-        rate -0.45
+        rate -0.4
     }
 
-    affector ColourFader
+    // Yellow-white at the base, orange in the body, deep red at the tips, gone.
+    affector ColourInterpolator
     {
-        red -0.7
-        green -1.1
-        blue -0.9
-        alpha -1
+        time0 0
+        colour0 1 0.78 0.38 1
+        time1 0.3
+        colour1 1 0.5 0.1 1
+        time2 0.7
+        colour2 0.7 0.16 0.03 1
+        time3 1
+        colour3 0 0 0 1
     }
 
     affector Rotator
@@ -188,8 +196,8 @@ particle_system smokeParticles
     emitter Ellipsoid
     {
         position 0 0.5 0
-        width 0.45
-        height 0.45
+        width 0.4
+        height 0.4
         depth 0.2
         angle 12
         direction 0 1 0
@@ -198,7 +206,7 @@ particle_system smokeParticles
         time_to_live_max 4.5
         velocity_min 0.5
         velocity_max 0.9
-        colour 0.4 0.4 0.4 0.6
+        colour 0.3 0.3 0.3 0.5
     }
 
     affector Scaler
@@ -206,13 +214,17 @@ particle_system smokeParticles
         rate 0.45
     }
 
-    // Equal rates keep the smoke grey while it lightens and thins out.
-    affector ColourFader
+    // Fades in above the flames, then lightens and thins out; grey throughout.
+    affector ColourInterpolator
     {
-        red 0.03
-        green 0.03
-        blue 0.03
-        alpha -0.13
+        time0 0
+        colour0 0.28 0.28 0.28 0
+        time1 0.25
+        colour1 0.3 0.3 0.3 0.45
+        time2 0.65
+        colour2 0.38 0.38 0.38 0.28
+        time3 1
+        colour3 0.45 0.45 0.45 0
     }
 
     affector LinearForce

@@ -68,7 +68,7 @@ def edge_shade(distance, width=3.0, depth=0.45):
 def ground(path):
     size = 256
     img = Image(size, size)
-    patches = fbm_field(size, size, 3, 3, 5, 11)
+    patches = fbm_field(size, size, 4, 4, 5, 11)
     blades = fbm_field(size, size, 48, 48, 2, 12)
     soil = fbm_field(size, size, 16, 16, 3, 13)
     rng = random.Random(14)
@@ -82,12 +82,12 @@ def ground(path):
             i = y * size + x
             jitter = rng.random()
             g = mix(grass_dark, grass_light, clamp(blades[i] * 1.2 - 0.1 + 0.25 * (jitter - 0.5)))
-            if jitter > 0.93:
-                g = mix(g, dry, 0.6)
+            if jitter > 0.96:
+                g = mix(g, dry, 0.45)
             d = mix(dirt_dark, dirt_light, soil[i])
             if jitter < 0.03:
                 d = mix(d, [0.62, 0.6, 0.55], 0.7)  # pebble
-            t = smoothstep(0.58, 0.70, patches[i] + 0.05 * (blades[i] - 0.5))
+            t = smoothstep(0.70, 0.80, patches[i] + 0.08 * (blades[i] - 0.5))
             img.set(x, y, mix(g, d, t))
     img.save(path)
 
