@@ -1,0 +1,152 @@
+# Turns the CSV files of the benchmark programs (concatenated) into the plain
+# table of tools/bench.sh: medians of the CPU time per iteration, the
+# coefficient of variation over the repetitions, and the derived ratios,
+# growth exponents and memory figures.
+
+function unquote(s) {
+    gsub(/"/, "", s)
+    return s
+}
+
+# "BM_PilePelk/125/iterations:100/repeats:5_median" -> "BM_PilePelk/125"
+function base(name,    b) {
+    b = name
+    sub(/_(mean|median|stddev|cv)$/, "", b)
+    sub(/\/repeats:[0-9]+/, "", b)
+    sub(/\/iterations:[0-9]+/, "", b)
+    return b
+}
+
+function toMicros(value, unit) {
+    if (unit == "ns") return value / 1000
+    if (unit == "ms") return value * 1000
+    if (unit == "s") return value * 1000000
+    return value
+}
+
+$1 == "name" {
+    for (i = 1; i <= NF; ++i) {
+        column[$i] = i
+    }
+    next
+}
+
+{
+    name = unquote($1)
+    key = base(name)
+    if (name ~ /_cv$/) {
+        cv[key] = $(column["cpu_time"])
+        next
+    }
+    if (name ~ /_(mean|stddev)$/) {
+        next
+    }
+    # A median row, or the only row of a benchmark run once.
+    if (name !~ /_median$/ && (key in us)) {
+        next
+    }
+    us[key] = toMicros($(column["cpu_time"]), unquote($(column["time_unit"])))
+    for (c in column) {
+        if (c != "" && column[c] > 10 && $(column[c]) != "") {
+            counter[key, c] = $(column[c])
+        }
+    }
+}
+
+function fmt(micros) {
+    if (micros == "") return "-"
+    if (micros >= 10000) return sprintf("%.1f ms", micros / 1000)
+    if (micros >= 1000) return sprintf("%.2f ms", micros / 1000)
+    return sprintf("%.1f us", micros)
+}
+
+function noise(key) {
+    return (key in cv) ? sprintf("%.0f%%", cv[key] * 100) : "-"
+}
+
+function exponent(t1, t0, n1, n0) {
+    if (t0 <= 0 || t1 <= 0) return "-"
+    return sprintf("%.2f", log(t1 / t0) / log(n1 / n0))
+}
+
+END {
+    print ""
+    print "1. Layer overhead: time per step, pile of N boxes on a plane"
+    printf "%-8s %12s %6s %12s %6s %8s\n", "N", "pelk", "cv", "direct ODE", "cv", "ratio"
+    split("125 1000 4000", sizes, " ")
+    for (i = 1; i <= 3; ++i) {
+        p = "BM_PilePelk/" sizes[i]; o = "BM_PileOde/" sizes[i]
+        if (!(p in us)) continue
+        printf "%-8s %12s %6s %12s %6s %8s\n", sizes[i], fmt(us[p]), noise(p), fmt(us[o]),
+            noise(o), (us[o] > 0 ? sprintf("%.3f", us[p] / us[o]) : "-")
+    }
+
+    print ""
+    print "2. Scaling: time per step through pelk; exponent against the previous size"
+    printf "%-8s %12s %6s %9s %12s %6s %9s %10s %12s\n", "N", "pile", "cv", "exponent", "asleep",
+        "cv", "exponent", "us/body", "asleep ODE"
+    split("125 500 2000 8000", sizes, " ")
+    for (i = 1; i <= 4; ++i) {
+        p = "BM_PilePelk/" sizes[i]; a = "BM_AsleepPelk/" sizes[i]; o = "BM_AsleepOde/" sizes[i]
+        if (!(p in us) && !(a in us)) continue
+        ep = "-"; ea = "-"
+        if (i > 1) {
+            pp = "BM_PilePelk/" sizes[i - 1]; pa = "BM_AsleepPelk/" sizes[i - 1]
+            ep = exponent(us[p], us[pp], sizes[i], sizes[i - 1])
+            ea = exponent(us[a], us[pa], sizes[i], sizes[i - 1])
+        }
+        printf "%-8s %12s %6s %9s %12s %6s %9s %10.3f %12s\n", sizes[i], fmt(us[p]), noise(p), ep,
+            fmt(us[a]), noise(a), ea, us[a] / sizes[i], fmt(us[o])
+    }
+
+    print ""
+    print "3. Blueprint of 10,000 solids and 2,000 joints"
+    t = "BM_TinyXmlParse/10000"; l = "BM_LoadFile/10000"; g = "BM_GetBlueprint/10000"
+    printf "%-34s %12s %6s\n", "bare TinyXML parse", fmt(us[t]), noise(t)
+    printf "%-34s %12s %6s   %.2f x parse\n", "loadFile", fmt(us[l]), noise(l),
+        (us[t] > 0 ? us[l] / us[t] : 0)
+    printf "%-34s %12s %6s\n", "getBlueprint", fmt(us[g]), noise(g)
+    split("1250 2500 5000 10000", sizes, " ")
+    for (i = 1; i <= 4; ++i) {
+        k = "BM_Instantiate/" sizes[i]
+        if (!(k in us)) continue
+        e = (i > 1) ? exponent(us[k], us["BM_Instantiate/" sizes[i - 1]], sizes[i], sizes[i - 1]) : "-"
+        printf "%-34s %12s %6s   exponent %s\n", "instantiateBlueprint " sizes[i] " solids", fmt(us[k]),
+            noise(k), e
+    }
+
+    print ""
+    print "4. Queries: time per query"
+    printf "%-34s %12s %12s %10s\n", "", "1,000 solids", "10,000", "10k / 1k"
+    split("BM_TouchingPelk BM_FireProbePelk BM_RayPelk BM_TouchingOde", names, " ")
+    split("findTouchingSolids (r 0.25 probe)|probe made, asked, destroyed|castRay, 3 units|ODE dSpaceCollide2 alone", labels, "|")
+    for (i = 1; i <= 4; ++i) {
+        s = names[i] "/1000"; b = names[i] "/10000"
+        if (!(s in us)) continue
+        printf "%-34s %12s %12s %10s\n", labels[i], fmt(us[s]), fmt(us[b]),
+            (us[s] > 0 ? sprintf("%.1f", us[b] / us[s]) : "-")
+    }
+
+    print ""
+    print "5. Memory"
+    m = "BM_MemoryPerSolid/10000"
+    if (m in us) {
+        printf "%-34s %10.2f KiB per solid (peak %.1f MB)\n", "10,000-solid scene",
+            counter[m, "KiB_per_solid"], counter[m, "peak_MB"]
+    }
+    c = "BM_MemoryChurn/100000"
+    if (c in us) {
+        printf "%-34s %10.0f KiB growth from step 10,000 to 100,000 (RSS %.1f MB)\n",
+            "100,000 steps with motors, probes", counter[c, "growth_KiB"], counter[c, "rss_MB"]
+    }
+
+    print ""
+    print "6. Demo frame without drawing (advance, entity updates, fires, removal)"
+    f0 = "BM_DemoFrame/0"; f1 = "BM_DemoFrame/100"
+    if (f0 in us) {
+        printf "%-34s %9.3f ms per frame  cv %s\n", "shipped scene", us[f0] / 1000, noise(f0)
+        printf "%-34s %9.3f ms per frame  cv %s\n", "with 100 burning crates", us[f1] / 1000, noise(f1)
+    } else {
+        print "not run (the programs were not built)"
+    }
+}

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release (build-bench/) and runs them all, then
+# prints one plain table of medians. Pelk and its yardsticks (direct ODE, a
+# bare TinyXML parse) run side by side in the same program and their
+# repetitions are interleaved, so a ratio is measured under the same load.
+#   bash tools/bench.sh                 five repetitions (default)
+#   REPS=9 bash tools/bench.sh          more repetitions on a noisy machine
+# Times are CPU times of the benchmark thread, medians over the repetitions;
+# "cv" is the coefficient of variation over the repetitions.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+build=${BUILD_DIR:-build-bench}
+reps=${REPS:-5}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVOSTREL_BUILD_TESTS=OFF >/dev/null
+targets=(bench_layer bench_blueprint bench_queries bench_memory)
+# The demo frame needs the engine; it exists when the programs are built.
+if cmake --build "$build" --target help | grep ' bench_frame$' >/dev/null; then
+    targets+=(bench_frame)
+fi
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
+
+bin="$root/$build/bin"
+out="$root/$build/bench-results"
+mkdir -p "$out"
+rm -f "$out"/*.csv
+
+run() {
+    local program=$1
+    shift
+    echo "running $program ..." >&2
+    (cd "$bin" && "$@" --benchmark_out="$out/$program.csv" --benchmark_out_format=csv \
+        >"$out/$program.log" 2>&1)
+}
+
+repeated=(--benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true
+    --benchmark_report_aggregates_only=true)
+run bench_layer ./bench_layer "${repeated[@]}"
+run bench_blueprint ./bench_blueprint "${repeated[@]}"
+run bench_queries ./bench_queries "${repeated[@]}"
+run bench_memory ./bench_memory
+if [ -x "$bin/bench_frame" ]; then
+    if [ -n "${DISPLAY:-}" ]; then
+        run bench_frame ./bench_frame "${repeated[@]}"
+    else
+        run bench_frame xvfb-run -a ./bench_frame "${repeated[@]}"
+    fi
+fi
+
+echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
+cat "$out"/*.csv | awk -F, -f "$root/bench/table.awk"
