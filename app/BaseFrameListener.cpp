@@ -58,7 +58,7 @@ bool BaseFrameListener::isWindowClosed() const {
     return window == nullptr || window->isClosed() || inputReader->isCloseRequested();
 }
 
-void BaseFrameListener::captureInput() {
+bool BaseFrameListener::captureInput() {
     // The devices are read even for an injected snapshot, so that a close
     // request is never missed.
     const InputSnapshot& read = inputReader->capture();
@@ -68,6 +68,7 @@ void BaseFrameListener::captureInput() {
     } else {
         snapshot = read;
     }
+    return !isWindowClosed();
 }
 
 void BaseFrameListener::injectSnapshot(const InputSnapshot& injectedSnapshot) {
@@ -80,7 +81,9 @@ bool BaseFrameListener::frameStarted(const Ogre::FrameEvent& event) {
         return false;
     }
     const InputSnapshot previous = snapshot;
-    captureInput();
+    if (!captureInput()) {
+        return false;
+    }
     if (inputSwitching && bufferedKeys) {
         // Buffered keys arrive as clicks: a key that is down now and was not before.
         if (snapshot.isKeyDown(KC_M) && !previous.isKeyDown(KC_M)) {

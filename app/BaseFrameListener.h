@@ -71,8 +71,9 @@ public:
 protected:
     // True when the window is gone or its close was requested.
     bool isWindowClosed() const;
-    // Fills `snapshot` from the devices (or from an injected snapshot).
-    void captureInput();
+    // Fills `snapshot` from the devices (or from an injected snapshot). False
+    // when the window was closed meanwhile: the frame should end the loop.
+    bool captureInput();
     bool isKeyDown(int key) const { return snapshot.isKeyDown(key); }
 
     // Shared key actions. They do not touch toggleDelay: each caller sets its own.

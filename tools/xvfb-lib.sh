@@ -5,7 +5,7 @@
 #   xvfb_start                       # private X server on a free display, exports DISPLAY
 #   app_launch build/bin shell_demo  # runs ./shell_demo in build/bin, VOSTREL_USE_OGRE_CFG=1
 #   app_wait_window                  # waits for "OGRE Render Window" and its first frame
-#   app_key Print                    # holds the key briefly (X keysym names)
+#   app_key Print                    # taps the key (X keysym names)
 #   app_wait_file build/bin/screenshot_1.png
 #   app_key Escape
 #   app_wait_exit; echo "exit code $APP_EXIT"
@@ -139,9 +139,16 @@ app_wait_window() {
     return 1
 }
 
-# app_key <keysym> [hold seconds, default 0.15]: presses and releases a key.
+# app_key <keysym> [hold seconds]: without a hold time, a tap (press and release
+# at once): the program's input reader counts a tap as down in exactly one
+# frame, so a toggle key acts exactly once however slow the frames are. With a
+# hold time the key stays down that long and may act in several frames.
 app_key() {
-    xdotool keydown "$1" && sleep "${2:-0.15}" && xdotool keyup "$1"
+    if [ -z "${2:-}" ]; then
+        xdotool key "$1"
+    else
+        xdotool keydown "$1" && sleep "$2" && xdotool keyup "$1"
+    fi
 }
 
 # app_mouse_move <dx> <dy>: moves the pointer relative to where it is.

@@ -51,9 +51,17 @@ expect_no_stdout() {
     [ ! -s "$APP_DIR/stdout" ] || fail "unexpected standard output"
 }
 
-# Presses Print Screen and waits for the program's screenshot file.
+# The toggle keys ignore each other for up to a second after one acted (frame
+# time, which is wall time): wait that out before every toggle key.
+TOGGLE_WAIT=1.1
+toggle() {
+    sleep "$TOGGLE_WAIT"
+    app_key "$1"
+}
+
+# Taps Print Screen and waits for the program's screenshot file.
 shoot() {
-    app_key Print
+    toggle Print
     app_wait_file "$work/$1" || fail "$1 was not written"
 }
 
@@ -76,8 +84,6 @@ case $case_name in
         start
         app_wait_window || fail "no window"
         shoot screenshot_1.png
-        # The toggle keys wait half a second between two screenshots.
-        sleep 0.6
         shoot screenshot_2.png
         [ ! -e "$work/screenshot_0.png" ] || fail "screenshot_0.png written"
         [ ! -e "$work/screenshot_3.png" ] || fail "one press wrote two screenshots"
@@ -90,17 +96,13 @@ case $case_name in
         start
         app_wait_window || fail "no window"
         shoot screenshot_1.png
-        app_key f
-        sleep 0.6
+        toggle f
         shoot screenshot_2.png
         shown=$(region_lit "$work/screenshot_1.png" "$PANEL")
         hidden=$(region_lit "$work/screenshot_2.png" "$PANEL")
         gt "$shown" 0.9 || fail "statistics panel not drawn at first (lit $shown)"
         gt 0.01 "$hidden" || fail "statistics panel still drawn after F (lit $hidden)"
-        # F waits a second before it toggles again.
-        sleep 1.1
-        app_key f
-        sleep 0.6
+        toggle f
         shoot screenshot_3.png
         again=$(region_lit "$work/screenshot_3.png" "$PANEL")
         gt "$again" 0.9 || fail "statistics panel not back after a second F (lit $again)"
@@ -111,8 +113,7 @@ case $case_name in
         start
         app_wait_window || fail "no window"
         shoot screenshot_1.png
-        app_key r
-        sleep 0.6
+        toggle r
         shoot screenshot_2.png
         solid=$(region_mean "$work/screenshot_1.png" "$CUBE")
         wire=$(region_mean "$work/screenshot_2.png" "$CUBE")
@@ -129,7 +130,6 @@ case $case_name in
         # the cube moves left in the picture.
         app_mouse_move 20 0
         app_mouse_move 20 0
-        sleep 0.6
         shoot screenshot_2.png
         before=$(region_mean "$work/screenshot_1.png" 8x160+500+320)
         after=$(region_mean "$work/screenshot_2.png" 8x160+500+320)
