@@ -176,11 +176,16 @@ void ODESimulator::stepEngine() {
         dSpaceCollide(static_cast<ODESpace*>(space)->getSpaceID(), this,
                       &ODESimulator::nearCallback);
     }
+    // ODE's quick step reorders constraints with one random generator shared
+    // by the whole process: each simulator keeps a seed of its own, so that
+    // its steps do not depend on what other simulators stepped before.
+    dRandSetSeed(randomSeed_);
     if (useQuickStep_ != 0) {
         dWorldQuickStep(world_, getStepSize());
     } else {
         dWorldStep(world_, getStepSize());
     }
+    randomSeed_ = dRandGetSeed();
     dJointGroupEmpty(contactGroup_);
 }
 

@@ -102,23 +102,41 @@ bool isUsableMass(const dMass& m) {
     return true;
 }
 
-// The mass record of a shape, or false for shapes without mass.
+// The mass record of a shape, or false for shapes without mass. A shape
+// whose size or density leaves no mass is not even handed to ODE's mass
+// functions, which would complain about the zero mass.
 bool shapeMass(const ODEShapeData& shape, dMass& mass) {
     dMassSetZero(&mass);
     const dReal density = shape.material.density;
+    if (!(density > 0)) {
+        return false;
+    }
     switch (shape.type) {
         case BOX_SHAPE:
+            if (!(shape.dimensions.x > 0 && shape.dimensions.y > 0 && shape.dimensions.z > 0)) {
+                return false;
+            }
             dMassSetBox(&mass, density, shape.dimensions.x, shape.dimensions.y, shape.dimensions.z);
             return true;
         case SPHERE_SHAPE:
+            if (!(shape.radius > 0)) {
+                return false;
+            }
             dMassSetSphere(&mass, density, shape.radius);
             return true;
         case CAPSULE_SHAPE:
+            if (!(shape.radius > 0)) {
+                return false;
+            }
             dMassSetCapsule(&mass, density, 3, shape.radius, shape.length);
             return true;
         default:
             return false;
     }
+}
+
+bool hasMass(ShapeType type) {
+    return type == BOX_SHAPE || type == SPHERE_SHAPE || type == CAPSULE_SHAPE;
 }
 
 // ODE marks geom transforms as deprecated in favour of geom offsets, but
@@ -407,10 +425,16 @@ void ODESolid::addShapeRecord(ODEShapeData* shape) {
 }
 
 void ODESolid::addShapeMass(const ODEShapeData& shape) {
-    dMass mass;
-    if (body_ != nullptr && shapeMass(shape, mass)) {
-        addMass(mass, shape.offset);
+    if (body_ == nullptr || !hasMass(shape.type)) {
+        return;
     }
+    dMass mass;
+    if (!shapeMass(shape, mass)) {
+        logWarning("pelk::ODESolid::addMass",
+                   "Shape without a valid mass (zero size or density); the body keeps its mass");
+        return;
+    }
+    addMass(mass, shape.offset);
 }
 
 void ODESolid::addMass(const dMass& shapeMassRecord, const Matrix44& offset) {

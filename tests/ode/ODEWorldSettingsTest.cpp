@@ -1,0 +1,202 @@
+// World settings as ODE holds them: construction, sleep tendency, solver
+// quality and the contact surface built from two materials.
+
+#include <vector>
+
+#include "OdeTestSupport.h"
+#include "pelk/ode/ODESimulator.h"
+#include "pelk/ode/ODESpace.h"
+
+using namespace pelk;
+
+namespace {
+
+std::unique_ptr<ODESimulator> makeODESimulator() {
+    return std::make_unique<ODESimulator>(Vec3(0, -19.62f, 0), 0.0167f);
+}
+
+TEST(WorldConstructionTest, WorldRootSpaceAndContactsAreSetUp) {
+    auto sim = makeODESimulator();
+    dWorldID world = sim->getWorldID();
+    ASSERT_NE(world, nullptr);
+    dVector3 g;
+    dWorldGetGravity(world, g);
+    EXPECT_DOUBLE_EQ(g[1], static_cast<double>(-19.62f));
+    EXPECT_DOUBLE_EQ(dWorldGetContactMaxCorrectingVel(world), 40.0);
+    EXPECT_DOUBLE_EQ(dWorldGetContactSurfaceLayer(world), static_cast<double>(0.001f));
+    EXPECT_EQ(dWorldGetQuickStepNumIterations(world), 20);
+    EXPECT_TRUE(sim->usesQuickStep());
+    EXPECT_EQ(sim->getSolverQuality(), QUALITY_MEDIUM);
+    // ODE's own ERP and CFM stay as ODE sets them.
+    EXPECT_DOUBLE_EQ(dWorldGetERP(world), 0.2);
+    EXPECT_DOUBLE_EQ(dWorldGetCFM(world), 1e-10);
+
+    dSpaceID root = sim->getRootSpaceID();
+    EXPECT_EQ(dSpaceGetClass(root), dHashSpaceClass);
+    int minLevel = 0;
+    int maxLevel = 0;
+    dHashSpaceGetLevels(root, &minLevel, &maxLevel);
+    EXPECT_EQ(minLevel, -5);
+    EXPECT_EQ(maxLevel, 9);
+}
+
+TEST(WorldConstructionTest, NestedSpacesAreSimpleSpacesInTheirParent) {
+    auto sim = makeODESimulator();
+    Space* outer = sim->createSpace();
+    Space* inner = sim->createSpace(outer);
+    dSpaceID outerID = static_cast<ODESpace*>(outer)->getSpaceID();
+    dSpaceID innerID = static_cast<ODESpace*>(inner)->getSpaceID();
+    EXPECT_EQ(dSpaceGetClass(outerID), dSimpleSpaceClass);
+    EXPECT_EQ(dGeomGetSpace(reinterpret_cast<dGeomID>(outerID)), sim->getRootSpaceID());
+    EXPECT_EQ(dGeomGetSpace(reinterpret_cast<dGeomID>(innerID)), outerID);
+    EXPECT_EQ(sim->getNumSpaces(), 2u);
+}
+
+TEST(WorldConstructionTest, ForeignSpaceFallsBackToTheRootSpace) {
+    auto sim = makeODESimulator();
+    auto other = makeODESimulator();
+    Space* foreign = other->createSpace();
+    Solid* s = nullptr;
+    const std::string out =
+        odetest::captured([&] { s = sim->createSolid(true, Matrix44(), foreign); });
+    EXPECT_EQ(out,
+              "Warning in pelk::ODESimulator::createSolid: Space does not belong to this "
+              "Simulator; using the root space\n");
+    EXPECT_EQ(static_cast<ODESolid*>(s)->getSpaceID(), sim->getRootSpaceID());
+}
+
+struct SleepCase {
+    const char* name;
+    float tendency;
+    int flag;
+    double threshold;
+    int steps;
+    double time;
+};
+
+class SleepTendencyTest : public testing::TestWithParam<SleepCase> {};
+
+TEST_P(SleepTendencyTest, MapsOntoODEAutoDisable) {
+    const SleepCase& c = GetParam();
+    auto sim = makeODESimulator();
+    sim->setSleepTendency(c.tendency);
+    dWorldID world = sim->getWorldID();
+    // ODE answers with its flag bit, not with 1.
+    EXPECT_EQ(dWorldGetAutoDisableFlag(world) != 0, c.flag != 0);
+    EXPECT_NEAR(dWorldGetAutoDisableLinearThreshold(world), c.threshold, 1e-7);
+    EXPECT_NEAR(dWorldGetAutoDisableAngularThreshold(world), c.threshold, 1e-7);
+    EXPECT_EQ(dWorldGetAutoDisableSteps(world), c.steps);
+    EXPECT_NEAR(dWorldGetAutoDisableTime(world), c.time, 1e-7);
+    EXPECT_FLOAT_EQ(sim->getSleepTendency(), c.tendency);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sleep, SleepTendencyTest,
+                         testing::Values(SleepCase{"Never", 0.0f, 0, 0.0, 60, 0.4},
+                                         SleepCase{"Half", 0.5f, 1, 0.1, 30, 0.2},
+                                         SleepCase{"Soonest", 1.0f, 1, 0.2, 1, 0.0},
+                                         SleepCase{"Little", 0.1f, 1, 0.02, 54, 0.36}),
+                         [](const testing::TestParamInfo<SleepCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST(SleepTendencyTest, ConstructionUsesHalf) {
+    auto sim = makeODESimulator();
+    EXPECT_NE(dWorldGetAutoDisableFlag(sim->getWorldID()), 0);
+    EXPECT_EQ(dWorldGetAutoDisableSteps(sim->getWorldID()), 30);
+    EXPECT_FLOAT_EQ(sim->getSleepTendency(), 0.5f);
+}
+
+struct QualityStep {
+    SolverQuality quality;
+    bool quick;
+    int iterations;
+};
+
+struct QualityCase {
+    const char* name;
+    std::vector<QualityStep> steps;
+};
+
+class SolverQualityTest : public testing::TestWithParam<QualityCase> {};
+
+TEST_P(SolverQualityTest, SelectsStepperAndIterations) {
+    auto sim = makeODESimulator();
+    for (const QualityStep& step : GetParam().steps) {
+        sim->setSolverQuality(step.quality);
+        EXPECT_EQ(sim->usesQuickStep(), step.quick);
+        EXPECT_EQ(dWorldGetQuickStepNumIterations(sim->getWorldID()), step.iterations);
+        EXPECT_EQ(sim->getSolverQuality(), step.quality);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Quality, SolverQualityTest,
+    testing::Values(
+        QualityCase{"Lowest", {{QUALITY_LOWEST, true, 5}}},
+        QualityCase{"Low", {{QUALITY_LOW, true, 10}}},
+        QualityCase{"High", {{QUALITY_HIGH, true, 40}}},
+        QualityCase{"ExactKeepsIterations", {{QUALITY_EXACT, false, 20}}},
+        QualityCase{"ExactThenLowest", {{QUALITY_EXACT, false, 20}, {QUALITY_LOWEST, true, 5}}},
+        QualityCase{"UnknownOnlyRecorded",
+                    {{QUALITY_HIGH, true, 40}, {static_cast<SolverQuality>(7), true, 40}}},
+        QualityCase{"UnknownAfterExact",
+                    {{QUALITY_EXACT, false, 20}, {static_cast<SolverQuality>(7), false, 20}}}),
+    [](const testing::TestParamInfo<QualityCase>& info) { return info.param.name; });
+
+TEST(SolverQualityTest, ExactStepperStillSimulates) {
+    auto sim = makeODESimulator();
+    sim->setSolverQuality(QUALITY_EXACT);
+    Solid* ground = sim->createSolid(true, Matrix44());
+    ground->addBox(Vec3(10, 1, 10), Matrix44(), defaultMaterial);
+    Solid* ball = odetest::makeBall(*sim, 0, 3, 0);
+    for (int i = 0; i < 30; ++i) {
+        sim->advance(0.1f);
+    }
+    EXPECT_NEAR(ball->getPosition().y, 1.0f, 0.05f);
+}
+
+struct SurfaceCase {
+    const char* name;
+    Material m1;
+    Material m2;
+    double erp;
+    double mu;
+    double bounce;
+    double bounceVel;
+};
+
+class ContactSurfaceTest : public testing::TestWithParam<SurfaceCase> {};
+
+TEST_P(ContactSurfaceTest, FollowsTheTwoMaterials) {
+    const SurfaceCase& c = GetParam();
+    const dSurfaceParameters s = ODESimulator::contactSurface(c.m1, c.m2);
+    EXPECT_EQ(s.mode, dContactBounce | dContactSoftERP | dContactSoftCFM);
+    EXPECT_EQ(s.mode, 0x1C);
+    EXPECT_NEAR(s.soft_erp, c.erp, 1e-6);
+    EXPECT_DOUBLE_EQ(s.soft_cfm, static_cast<double>(1e-8f));
+    if (std::isinf(c.mu)) {
+        EXPECT_EQ(s.mu, dInfinity);
+    } else {
+        EXPECT_NEAR(s.mu, c.mu, 1e-3);
+    }
+    EXPECT_NEAR(s.bounce, c.bounce, 1e-6);
+    EXPECT_NEAR(s.bounce_vel, c.bounceVel, 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Surfaces, ContactSurfaceTest,
+    testing::Values(SurfaceCase{"SoftSurfaces", Material(0, 0.5f, 0, 1), Material(0, 0.5f, 0, 1),
+                                0.2, 250, 0, 10},
+                    SurfaceCase{"HardSurfaces", Material(1, 0.5f, 0, 1), Material(1, 0.5f, 0, 1),
+                                0.9, 250, 0, 10},
+                    SurfaceCase{"UnlimitedFriction", Material(0.5f, 1, 0.5f, 1),
+                                Material(0.5f, 1, 0.5f, 1), 0.55, INFINITY, 0.5, 5},
+                    SurfaceCase{"AlmostUnlimitedFriction", Material(0.5f, 1, 0.5f, 1),
+                                Material(0.5f, 0.999f, 0.5f, 1), 0.55, 999, 0.5, 5},
+                    SurfaceCase{"FullyBouncy", Material(0.5f, 0, 1, 1), Material(0.5f, 0, 1, 1),
+                                0.55, 0, 1, 0},
+                    SurfaceCase{"DefaultMaterials", defaultMaterial, defaultMaterial, 0.76,
+                                INFINITY, 0.15, 8.5}),
+    [](const testing::TestParamInfo<SurfaceCase>& info) { return info.param.name; });
+
+}  // namespace
