@@ -74,6 +74,7 @@ private:
     dSpaceID rootSpace_ = nullptr;
     dJointGroupID contactGroup_ = nullptr;
     int useQuickStep_ = 1;
+    unsigned long randomSeed_ = 0;
     int queryStamp_ = 0;
     std::vector<Solid*> queryResults_;
     RayHit rayResult_;
