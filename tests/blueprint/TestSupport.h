@@ -57,9 +57,8 @@ public:
     ScratchDir() {
         static std::atomic<int> counter{0};
         const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::path(testing::TempDir()) /
-                ("vostrel_bp_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) +
-                 "_" + (info != nullptr ? info->name() : "x"));
+        path_ = root() / ("vostrel_bp_" + std::to_string(::getpid()) + "_" +
+                          std::to_string(counter++) + "_" + (info != nullptr ? info->name() : "x"));
         std::filesystem::create_directories(path_);
     }
     ~ScratchDir() {
@@ -79,6 +78,16 @@ public:
     std::string path() const { return path_.string(); }
 
 private:
+    // Memory-backed when the system has it: some tests write thousands of
+    // small files.
+    static std::filesystem::path root() {
+        std::error_code error;
+        if (std::filesystem::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0) {
+            return "/dev/shm";
+        }
+        return testing::TempDir();
+    }
+
     std::filesystem::path path_;
 };
 
