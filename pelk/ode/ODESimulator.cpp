@@ -204,11 +204,18 @@ void ODESimulator::dampSolid(Solid* s) {
     dMass mass;
     dMassSetZero(&mass);
     dBodyGetMass(body, &mass);
-    const dReal linear = s->getLinearDamping() * mass.mass;
+    // The damping force is applied for a whole step: a coefficient above one
+    // per step would reverse the velocity and amplify it step after step, and
+    // a negative one would feed energy in, until ODE meets a body far outside
+    // any space and stops the program. Within [0, 1/step] damping can at most
+    // bring a solid to rest.
+    const dReal maxDamping = 1.0 / getStepSize();
+    const dReal linear =
+        std::min(std::max<dReal>(s->getLinearDamping(), 0), maxDamping) * mass.mass;
     const dReal* v = dBodyGetLinearVel(body);
     dBodyAddForce(body, -linear * v[0], -linear * v[1], -linear * v[2]);
 
-    const dReal angular = s->getAngularDamping();
+    const dReal angular = std::min(std::max<dReal>(s->getAngularDamping(), 0), maxDamping);
     const dReal* w = dBodyGetAngularVel(body);
     dVector3 wb;
     dBodyVectorFromWorld(body, w[0], w[1], w[2], wb);
