@@ -170,6 +170,7 @@ TEST_P(JointLimitParams, ReachTheKindsStopGroupInItsUnits) {
     Joint* joint = kind.make(*sim, box(0, 0, 0), box(1, 0, 0));
     const dJointID id = paramsHolder(joint);
     std::vector<double> before;
+    before.reserve(kind.stopGroups);
     for (int g = 0; g < kind.stopGroups; ++g) {
         before.push_back(kind.get(id, group(dParamLoStop, g)));
     }
