@@ -68,10 +68,29 @@ bool isFiniteMaterial(const Material& m) {
            isFinite(m.density);
 }
 
+// ODE's collision hashes positions into integer cells: a coordinate far
+// enough out overflows them and ODE stops the program. Poses and offsets
+// beyond this distance from the origin never reach the engine; no scene
+// needs them.
+constexpr float kMaxCoordinate = 1.0e6f;
+
+bool isInWorld(float x, float y, float z) {
+    return std::fabs(x) <= kMaxCoordinate && std::fabs(y) <= kMaxCoordinate &&
+           std::fabs(z) <= kMaxCoordinate;
+}
+
+bool isInWorld(const Matrix44& m) {
+    return isInWorld(m[12], m[13], m[14]);
+}
+
 // The checks every shape shares: a finite offset and material.
 bool checkShapeInput(const char* where, const Matrix44& offset, const Material& m) {
     if (!isFinite(offset)) {
         logError(where, "Non-finite shape offset; ignoring Shape");
+        return false;
+    }
+    if (!isInWorld(offset)) {
+        logError(where, "Shape offset farther than 1e6 from the origin; ignoring Shape");
         return false;
     }
     if (!isFiniteMaterial(m)) {
@@ -168,10 +187,13 @@ ODESolid::ODESolid(dWorldID world, dSpaceID space, bool isStatic, float linearDa
     if (!isStatic) {
         body_ = dBodyCreate(world_);
     }
-    if (isFinite(transform)) {
-        getTransform() = transform;
-    } else {
+    if (!isFinite(transform)) {
         logWarning("pelk::ODESolid::ODESolid", "Non-finite transform ignored; using the identity");
+    } else if (!isInWorld(transform)) {
+        logWarning("pelk::ODESolid::ODESolid",
+                   "Transform farther than 1e6 from the origin ignored; using the identity");
+    } else {
+        getTransform() = transform;
     }
     applyTransformToEngine();
 }
@@ -205,6 +227,12 @@ void ODESolid::applyTransformToEngine() {
     if (!isFinite(m)) {
         logWarning("pelk::ODESolid::applyTransformToEngine",
                    "Non-finite transform ignored; the engine keeps the previous pose");
+        return;
+    }
+    if (!isInWorld(m)) {
+        logWarning("pelk::ODESolid::applyTransformToEngine",
+                   "Transform farther than 1e6 from the origin ignored; the engine keeps the "
+                   "previous pose");
         return;
     }
     if (body_ != nullptr) {
@@ -565,6 +593,11 @@ void ODESolid::setPosition(const Point3& p) {
 void ODESolid::setPosition(float x, float y, float z) {
     if (!isFinite(x) || !isFinite(y) || !isFinite(z)) {
         warnNonFinite("pelk::ODESolid::setPosition", "position");
+        return;
+    }
+    if (!isInWorld(x, y, z)) {
+        logWarning("pelk::ODESolid::setPosition",
+                   "Position farther than 1e6 from the origin ignored");
         return;
     }
     if (body_ != nullptr) {
