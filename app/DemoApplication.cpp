@@ -142,12 +142,11 @@ void DemoApplication::addSolidEntity(const std::string& name, const pelk::SolidE
                 shown->setMaterialName(material);
             }
             node->attachObject(shown);
-        } catch (const Ogre::Exception& error) {
+        } catch (const Ogre::Exception&) {
             // A blueprint naming a mesh the resources lack still gives a working
-            // scene: the solid collides unseen.
-            pelk::logError(
-                "DemoApplication::createScene",
-                "Cannot show solid " + name + " with mesh " + mesh + ": " + error.getDescription());
+            // scene: the solid collides unseen. The engine's log has the details.
+            pelk::logError("DemoApplication::createScene",
+                           "Cannot load mesh " + mesh + " for solid " + name);
         }
     }
     entities.push_back(entity);

@@ -20,12 +20,18 @@ pelk::Vec3 toVec3(const Ogre::Vector3& v) {
     return pelk::Vec3(v.x, v.y, v.z);
 }
 
+// Below this length a direction is only rounding noise (what is left of the
+// view direction when looking straight up and dropping its vertical part):
+// scaling it up to unit length would make the player run off in a random
+// direction, so it counts as no direction at all.
+constexpr float SMALLEST_DIRECTION = 1e-4F;
+
 pelk::Vec3 normalised(pelk::Vec3 v) {
     const float length = Ogre::Math::Sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    if (length > 0.0F) {
-        v = pelk::Vec3(v.x / length, v.y / length, v.z / length);
+    if (length < SMALLEST_DIRECTION) {
+        return pelk::Vec3();
     }
-    return v;
+    return pelk::Vec3(v.x / length, v.y / length, v.z / length);
 }
 
 }  // namespace
