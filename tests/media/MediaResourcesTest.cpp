@@ -325,7 +325,7 @@ TEST_F(EngineFixture, EveryMeshRendersWithItsMaterial) {
 // Mean brightness in an n x n grid of blocks: stars are points, so compare
 // where light lies rather than single pixels.
 std::vector<float> blockBrightness(const Ogre::Image& image, int n) {
-    std::vector<float> blocks(n * n, 0.0F);
+    std::vector<float> blocks(static_cast<size_t>(n) * n, 0.0F);
     const int w = static_cast<int>(image.getWidth());
     const int h = static_cast<int>(image.getHeight());
     for (int y = 0; y < h; ++y) {

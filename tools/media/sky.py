@@ -14,7 +14,7 @@ import sys
 
 from pngio import clamp, write_png
 
-SIZE = 512
+SIZE = 1024
 
 # suffix, middle (face centre direction), right, up
 FACES = [
@@ -102,16 +102,16 @@ def band_weight(d):
 
 def make_stars(rng):
     stars = []
-    for _ in range(2600):
+    for _ in range(3600):
         d = random_direction(rng)
         u = rng.random()
-        brightness = 0.18 + 0.82 * u ** 7
+        brightness = 0.25 + 0.75 * u ** 6
         stars.append((d, brightness))
     # Faint stars crowd into the band.
-    while len(stars) < 7600:
+    while len(stars) < 12000:
         d = random_direction(rng)
         if rng.random() < band_weight(d):
-            stars.append((d, 0.08 + 0.25 * rng.random() ** 3))
+            stars.append((d, 0.14 + 0.3 * rng.random() ** 3))
     result = []
     for d, b in stars:
         pick = rng.random()
@@ -150,7 +150,7 @@ def render_face(face, stars, noise):
             if w < 0.01:
                 continue
             cloud = noise.fbm(d)
-            k = w * max(0.0, cloud * 1.6 - 0.45) * 0.16
+            k = w * max(0.0, cloud * 1.6 - 0.45) * 0.22
             at = (y * SIZE + x) * 3
             px[at] = k * 0.80
             px[at + 1] = k * 0.82
@@ -163,7 +163,7 @@ def render_face(face, stars, noise):
         cx, cy = pos
         if cx < -3 or cy < -3 or cx > SIZE + 2 or cy > SIZE + 2:
             continue
-        sigma = 0.45 + 0.9 * brightness ** 2
+        sigma = 0.6 + 1.3 * brightness ** 2
         reach = int(math.ceil(sigma * 3))
         for y in range(int(cy) - reach, int(cy) + reach + 2):
             if y < 0 or y >= SIZE:
@@ -172,7 +172,7 @@ def render_face(face, stars, noise):
                 if x < 0 or x >= SIZE:
                     continue
                 r2 = (x - cx) ** 2 + (y - cy) ** 2
-                k = brightness * math.exp(-r2 / (2 * sigma * sigma)) * 1.6
+                k = brightness * math.exp(-r2 / (2 * sigma * sigma)) * 2.0
                 at = (y * SIZE + x) * 3
                 for c in range(3):
                     px[at + c] += k * tint[c]

@@ -477,14 +477,19 @@ def door(path):
                 elif y1 <= y < y1 + 4 and 10 <= x < w - 10:
                     k *= 0.6  # shadow under the ledge
             c = scale(c, k)
-            # Iron strap hinges over the ledges, from the left edge.
+            # Iron strap hinges over the ledges, from the left edge, bolted through.
             for y0, y1 in ledges:
                 cy = (y0 + y1) / 2
-                reach = 150 - x * 0.3
-                if x < 150 and abs(y - cy) < max(3.0, 9.0 - x * 0.04):
-                    c = [0.14, 0.14, 0.15]
-                    if abs(y - cy) < 1.2 and reach > 0:
-                        c = [0.3, 0.3, 0.32]
+                half = 8.0 - x * 0.025
+                if x < 160 and abs(y - cy) < half:
+                    edge = half - abs(y - cy)
+                    iron = 0.16 + 0.05 * fine[i]
+                    c = scale([iron, iron, iron * 1.05], edge_shade(edge, 2.0, 0.5))
+                    for bx in (18, 62, 106, 148):
+                        if math.hypot(x - bx, y - cy) < 3.2:
+                            c = [0.34, 0.33, 0.32]
+                elif x < 160 and abs(y - cy) < half + 2.0:
+                    c = scale(c, 0.65)  # the strap's shadow on the wood
             # Ring handle and its plate on the right.
             hx, hy = w - 40, h / 2
             d = math.hypot(x - hx, y - hy)
