@@ -283,7 +283,7 @@ def catalogue():
         "log.mesh": capsule("Vostrel/Log", 0.3, 2.4),
         "barrel.mesh": barrel("Vostrel/Barrel"),
         "ball.mesh": sphere("Vostrel/Ball", 0.5, "y"),
-        "wheel.mesh": sphere("Vostrel/Wheel", 0.4, "x"),
+        "wheel.mesh": sphere("Vostrel/Wheel", 0.4, "z"),  # hubs face the axle (z)
         "link.mesh": capsule("Vostrel/Metal", 0.1, 0.6, segments=16, cap_rings=4, body_rings=3,
                              atlas=False, tile=0.5),
         "slab.mesh": box("Vostrel/Metal", (3.0, 0.3, 2.0), "world", 1.0),
