@@ -14,7 +14,7 @@ import sys
 
 from pngio import clamp, write_png
 
-SIZE = 1024
+SIZE = 512
 
 # suffix, middle (face centre direction), right, up
 FACES = [
@@ -163,7 +163,7 @@ def render_face(face, stars, noise):
         cx, cy = pos
         if cx < -3 or cy < -3 or cx > SIZE + 2 or cy > SIZE + 2:
             continue
-        sigma = 0.6 + 1.3 * brightness ** 2
+        sigma = 0.45 + 0.9 * brightness ** 2
         reach = int(math.ceil(sigma * 3))
         for y in range(int(cy) - reach, int(cy) + reach + 2):
             if y < 0 or y >= SIZE:
@@ -172,7 +172,7 @@ def render_face(face, stars, noise):
                 if x < 0 or x >= SIZE:
                     continue
                 r2 = (x - cx) ** 2 + (y - cy) ** 2
-                k = brightness * math.exp(-r2 / (2 * sigma * sigma)) * 2.0
+                k = brightness * math.exp(-r2 / (2 * sigma * sigma)) * 1.7
                 at = (y * SIZE + x) * 3
                 for c in range(3):
                     px[at + c] += k * tint[c]
