@@ -217,6 +217,18 @@ bool Joint::checkDriveValue(const char* where, const char* what, float value, in
     return true;
 }
 
+bool Joint::checkDriveSpeed(const char* where, float speed, int axis) {
+    if (!checkDriveValue(where, "Drive speed", speed, axis)) {
+        return false;
+    }
+    if (std::fabs(speed) > kMaxDriveSpeed) {
+        logWarning(where, "Drive speed " + text(speed) + " of axis " + std::to_string(axis) +
+                              " is beyond " + text(kMaxDriveSpeed) + "; drive unchanged");
+        return false;
+    }
+    return true;
+}
+
 void Joint::separateAxes(const char* where, int fixed, int other) {
     if (length(cross(axes[fixed], axes[other])) >= kParallelLimit) {
         return;

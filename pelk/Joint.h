@@ -80,6 +80,11 @@ protected:
     static bool checkCoefficient(const char* where, const char* what, float& value);
     static bool checkLimits(const char* where, float low, float high, int axis);
     static bool checkDriveValue(const char* where, const char* what, float value, int axis);
+    // A drive speed must also stay within kMaxDriveSpeed (length units or
+    // degrees per second): a faster drive throws a body so far within one
+    // step that the engine's collision grid overflows.
+    static bool checkDriveSpeed(const char* where, float speed, int axis);
+    static constexpr float kMaxDriveSpeed = 1e6f;
 
     // Makes axis `other` usable next to axis `fixed` for kinds whose engine
     // derives a third direction from the two: when the two are (nearly)

@@ -85,7 +85,7 @@ float ODEBallJoint::getAngleSpeed(int axis) {
 
 void ODEBallJoint::setAxisDriveSpeed(int axis, float speed) {
     if (isAxisIndex(axis) &&
-        checkDriveValue("pelk::ODEBallJoint::setAxisDriveSpeed", "Drive speed", speed, axis)) {
+        checkDriveSpeed("pelk::ODEBallJoint::setAxisDriveSpeed", speed, axis)) {
         dJointSetAMotorParam(motor, param(dParamVel, odeGroup(axis, kMotorAxes)),
                              speed * kDegToRad);
     }

@@ -87,7 +87,7 @@ float ODEHinge2Joint::getAngleSpeed(int axis) {
 
 void ODEHinge2Joint::setAxisDriveSpeed(int axis, float speed) {
     if (isHinge2Axis(axis) &&
-        checkDriveValue("pelk::ODEHinge2Joint::setAxisDriveSpeed", "Drive speed", speed, axis)) {
+        checkDriveSpeed("pelk::ODEHinge2Joint::setAxisDriveSpeed", speed, axis)) {
         dJointSetHinge2Param(joint, param(dParamVel, axis), speed * kDegToRad);
     }
 }

@@ -55,7 +55,7 @@ float ODEHingeJoint::getAngleSpeed(int /*axis*/) {
 }
 
 void ODEHingeJoint::setAxisDriveSpeed(int axis, float speed) {
-    if (checkDriveValue("pelk::ODEHingeJoint::setAxisDriveSpeed", "Drive speed", speed, axis)) {
+    if (checkDriveSpeed("pelk::ODEHingeJoint::setAxisDriveSpeed", speed, axis)) {
         dJointSetHingeParam(joint, dParamVel, speed * kDegToRad);
     }
 }

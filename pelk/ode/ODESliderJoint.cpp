@@ -52,7 +52,7 @@ float ODESliderJoint::getSlideSpeed(int /*axis*/) {
 }
 
 void ODESliderJoint::setAxisDriveSpeed(int axis, float speed) {
-    if (checkDriveValue("pelk::ODESliderJoint::setAxisDriveSpeed", "Drive speed", speed, axis)) {
+    if (checkDriveSpeed("pelk::ODESliderJoint::setAxisDriveSpeed", speed, axis)) {
         dJointSetSliderParam(joint, dParamVel, speed);
     }
 }

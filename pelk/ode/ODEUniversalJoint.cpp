@@ -109,7 +109,7 @@ float ODEUniversalJoint::getAngleSpeed(int axis) {
 
 void ODEUniversalJoint::setAxisDriveSpeed(int axis, float speed) {
     if (isUniversalAxis(axis) &&
-        checkDriveValue("pelk::ODEUniversalJoint::setAxisDriveSpeed", "Drive speed", speed, axis)) {
+        checkDriveSpeed("pelk::ODEUniversalJoint::setAxisDriveSpeed", speed, axis)) {
         dJointSetUniversalParam(joint, param(dParamVel, odeGroup(axis, 2)), speed * kDegToRad);
     }
 }

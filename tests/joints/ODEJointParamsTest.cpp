@@ -299,6 +299,27 @@ TEST_F(JointParams, ValuesThatAreNotFiniteNeverReachODE) {
     EXPECT_FLOAT_EQ(joint->getLowLimit(0), -10);
 }
 
+TEST_F(JointParams, DriveSpeedsBeyondTheBoundAreRefused) {
+    // One step at such a speed would carry the body out of ODE's collision
+    // grid, which aborts the process.
+    Joint* slider = make(kinds()[3]);
+    Joint* hinge = make(kinds()[0]);
+    slider->setAxisDriveForce(0, 1e30f);
+    slider->setAxisDriveSpeed(0, 3);
+    testing::internal::CaptureStdout();
+    slider->setAxisDriveSpeed(0, -1e30f);
+    hinge->setAxisDriveSpeed(0, 2e6f);
+    slider->setAxisDriveSpeed(0, 1e6f);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Warning in pelk::ODESliderJoint::setAxisDriveSpeed: Drive speed -1e+30 of axis 0 "
+              "is beyond 1e+06; drive unchanged\n"
+              "Warning in pelk::ODEHingeJoint::setAxisDriveSpeed: Drive speed 2e+06 of axis 0 is "
+              "beyond 1e+06; drive unchanged\n");
+    EXPECT_FLOAT_EQ(dJointGetSliderParam(idOf(slider), dParamVel), 1e6f);
+    EXPECT_EQ(dJointGetHingeParam(idOf(hinge), dParamVel), 0.0);
+    steps(3);
+}
+
 TEST_F(JointParams, OutOfRangeCoefficientsAreClampedBeforeODESeesThem) {
     Joint* joint = make(kinds()[3]);
     testing::internal::CaptureStdout();
