@@ -1,0 +1,316 @@
+#include "SoakRun.h"
+
+#include <OgreFrameListener.h>
+#include <OgreLight.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "app/BaseFrameListener.h"
+#include "app/DemoApplication.h"
+#include "app/EntityKind.h"
+#include "app/FlammableEntity.h"
+#include "app/InputKey.h"
+#include "app/InputSnapshot.h"
+#include "app/PhysicalEntity.h"
+#include "app/Player.h"
+#include "app/SceneContext.h"
+#include "pelk/Matrix44.h"
+#include "pelk/Simulator.h"
+#include "pelk/Solid.h"
+#include "pelk/Vec3.h"
+
+namespace {
+
+// Anything farther from the origin than this has been flung out of the scene.
+constexpr float kFarAway = 10000.0F;
+// Length of one round of the scripted input, seconds.
+constexpr float kScriptPeriod = 24.0F;
+// No rekindling this close to the end, so every fire has burned out by then.
+constexpr float kQuietEnd = 180.0F;
+
+long residentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::atol(line.c_str() + 6);
+        }
+    }
+    return 0;
+}
+
+bool inRange(float t, float from, float to) {
+    return t >= from && t < to;
+}
+
+// The player's input at time t: one round of looking down at what lies
+// ahead, walking up to it holding the grab button and backing off with it,
+// looking up, a turn, side steps, a second carry, the turn back, and the
+// flammable keys (2 only every fourth round). Every motion is undone within
+// the round, so the player stays near the scene.
+InputSnapshot scriptedInput(float t, int frame) {
+    InputSnapshot s;
+    const int round = static_cast<int>(t / kScriptPeriod);
+    const float r = std::fmod(t, kScriptPeriod);
+    const int step = (frame % 2) != 0 ? 6 : 0;
+    if (inRange(r, 1.0F, 4.0F) || inRange(r, 14.0F, 17.0F)) {
+        s.setKeyDown(KC_W);
+    }
+    if (inRange(r, 4.0F, 7.0F) || inRange(r, 17.0F, 20.0F)) {
+        s.setKeyDown(KC_S);
+    }
+    if (inRange(r, 9.0F, 11.0F)) {
+        s.setKeyDown(KC_A);
+    }
+    if (inRange(r, 11.0F, 13.0F)) {
+        s.setKeyDown(KC_D);
+    }
+    if (inRange(r, 1.0F, 7.0F) || inRange(r, 14.0F, 20.0F)) {
+        s.setButtonDown(MB_LEFT);
+    }
+    int dx = 0;
+    int dy = 0;
+    if (inRange(r, 0.0F, 1.0F) || inRange(r, 13.0F, 14.0F)) {
+        dy = step;  // looking down
+    } else if (inRange(r, 7.0F, 8.0F) || inRange(r, 20.0F, 21.0F)) {
+        dy = -step;
+    } else if (inRange(r, 8.0F, 9.0F)) {
+        dx = step;
+    } else if (inRange(r, 21.0F, 22.0F)) {
+        dx = -step;
+    }
+    s.setRelativeMotion(dx, dy);
+    if (inRange(r, 22.0F, 22.1F)) {
+        s.setKeyDown(KC_1);
+    }
+    if (round % 4 == 3 && inRange(r, 23.0F, 23.1F)) {
+        s.setKeyDown(KC_2);
+    }
+    return s;
+}
+
+std::set<PhysicalEntity*> firesIn(const std::vector<PhysicalEntity*>& entities) {
+    std::set<PhysicalEntity*> fires;
+    for (PhysicalEntity* e : entities) {
+        if (e->getKind() == FIRE_ENTITY) {
+            fires.insert(e);
+        }
+    }
+    return fires;
+}
+
+int countKind(const std::vector<PhysicalEntity*>& entities, EntityKind kind) {
+    return static_cast<int>(
+        std::count_if(entities.begin(), entities.end(),
+                      [kind](PhysicalEntity* e) { return e->getKind() == kind; }));
+}
+
+// First solid whose pose is not finite or lies far out, described; empty if none.
+std::string badPose(const pelk::Simulator& sim) {
+    for (const pelk::Solid* s : sim.getSolids()) {
+        const pelk::Matrix44& m = s->getTransform();
+        bool bad = false;
+        for (int i = 0; i < 16; ++i) {
+            bad = bad || !std::isfinite(m[i]);
+        }
+        for (int i = 12; i < 15; ++i) {
+            bad = bad || std::fabs(m[i]) > kFarAway;
+        }
+        if (bad) {
+            std::ostringstream out;
+            out << "solid at (" << m[12] << ", " << m[13] << ", " << m[14] << ")";
+            return out.str();
+        }
+    }
+    return std::string();
+}
+
+// Sets every flammable object back to unburnt and lights one of them, a
+// different one each time.
+void rekindle(std::vector<PhysicalEntity*>& entities, int turn) {
+    std::vector<FlammableEntity*> flammables;
+    for (PhysicalEntity* e : entities) {
+        if (e->getKind() == FLAMMABLE_ENTITY && e->getSolid() != nullptr) {
+            flammables.push_back(static_cast<FlammableEntity*>(e));
+        }
+    }
+    if (flammables.empty()) {
+        return;
+    }
+    for (FlammableEntity* f : flammables) {
+        f->setBurning(false);
+    }
+    FlammableEntity* first = flammables[static_cast<size_t>(turn) % flammables.size()];
+    SceneContext::getInstance().ignite(first, pelk::Vec3(0.0F, 0.0F, 0.0F));
+}
+
+void addFailure(std::string& failure, const std::string& text) {
+    failure += (failure.empty() ? "" : "; ") + text;
+}
+
+void check(const SoakOptions& options, SoakResult& r) {
+    if (!r.started) {
+        addFailure(r.failure, "the scene did not start");
+        return;
+    }
+    if (r.stoppedEarly) {
+        addFailure(r.failure, "a frame listener ended the loop early");
+    }
+    if (r.nonFiniteFrames > 0) {
+        addFailure(r.failure,
+                   std::to_string(r.nonFiniteFrames) +
+                       " frames with a non-finite or far-flung pose, first: " + r.firstBadPose);
+    }
+    if (r.lightCountPeak > SceneContext::MAX_LIGHTS) {
+        addFailure(r.failure, "light count rose to " + std::to_string(r.lightCountPeak));
+    }
+    if (r.lightCountEnd != r.engineLightsEnd) {
+        addFailure(r.failure, "light count " + std::to_string(r.lightCountEnd) + " but " +
+                                  std::to_string(r.engineLightsEnd) + " lights in the scene");
+    }
+    if (r.entitiesEnd - r.firesEnd != r.entitiesStart - r.firesStart) {
+        addFailure(r.failure, "entities other than fires changed from " +
+                                  std::to_string(r.entitiesStart - r.firesStart) + " to " +
+                                  std::to_string(r.entitiesEnd - r.firesEnd));
+    }
+    const bool longRun = options.simulatedSeconds >= kQuietEnd + options.rekindleEvery;
+    if (longRun && r.firesEnd != 0) {
+        addFailure(r.failure, std::to_string(r.firesEnd) + " fires still burning at the end");
+    }
+    if (longRun && r.firesBurnedOut == 0) {
+        addFailure(r.failure, "no fire burned out");
+    }
+    if (options.simulatedSeconds >= 2.0F * options.warmUpSeconds &&
+        !r.memoryFlat(options.maxGrowthKb)) {
+        addFailure(r.failure, "resident memory grew by " +
+                                  std::to_string(r.rssEndKb - r.rssWarmKb) + " KB after warm-up");
+    }
+}
+
+}  // namespace
+
+SoakResult runSoak(const SoakOptions& options) {
+    SoakResult r;
+    setenv(BaseApplication::USE_OGRE_CFG_VARIABLE, "1", 1);
+    {
+        DemoApplication app(options.blueprintFile);
+        if (!app.setup()) {
+            check(options, r);
+            return r;
+        }
+        r.started = true;
+        Ogre::Root* root = app.getRoot();
+        auto* listener = dynamic_cast<BaseFrameListener*>(app.getFrameListener());
+        std::vector<PhysicalEntity*>& entities = app.getEntities();
+        pelk::Simulator* sim = app.getSimulator();
+        Player* player = app.getPlayer();
+        SceneContext& context = SceneContext::getInstance();
+
+        r.rssStartKb = residentKb();
+        r.entitiesStart = static_cast<int>(entities.size());
+        r.entitiesPeak = r.entitiesStart;
+        r.firesStart = countKind(entities, FIRE_ENTITY);
+        r.lightCountPeak = context.getLightCount();
+
+        const long totalFrames = std::lround(options.simulatedSeconds / options.frameTime);
+        const long warmFrame = std::lround(options.warmUpSeconds / options.frameTime);
+        const long rekindleFrames = std::lround(options.rekindleEvery / options.frameTime);
+        const long quietFrame = totalFrames - std::lround(kQuietEnd / options.frameTime);
+        const long reportFrames =
+            options.reportEvery > 0.0F ? std::lround(options.reportEvery / options.frameTime) : 0;
+        bool wasHolding = false;
+        for (long frame = 0; frame < totalFrames; ++frame) {
+            const float t = static_cast<float>(frame) * options.frameTime;
+            if (frame > 0 && frame % rekindleFrames == 0 && frame < quietFrame) {
+                rekindle(entities, r.rekindled++);
+            }
+            const std::set<PhysicalEntity*> before = firesIn(entities);
+            if (listener != nullptr) {
+                listener->injectSnapshot(scriptedInput(t, static_cast<int>(frame)));
+            }
+            bool going;
+            if (frame % options.renderEvery == 0) {
+                going = root->renderOneFrame(options.frameTime);
+            } else {
+                Ogre::FrameEvent event;
+                event.timeSinceLastEvent = options.frameTime;
+                event.timeSinceLastFrame = options.frameTime;
+                going = root->_fireFrameStarted(event) && root->_fireFrameEnded(event);
+            }
+            ++r.frames;
+            r.simulatedSeconds = static_cast<double>(r.frames) * options.frameTime;
+
+            const std::set<PhysicalEntity*> after = firesIn(entities);
+            for (PhysicalEntity* f : after) {
+                r.firesLit += before.count(f) == 0 ? 1 : 0;
+            }
+            for (PhysicalEntity* f : before) {
+                r.firesBurnedOut += after.count(f) == 0 ? 1 : 0;
+            }
+            r.entitiesPeak = std::max(r.entitiesPeak, static_cast<int>(entities.size()));
+            r.lightCountPeak = std::max(r.lightCountPeak, context.getLightCount());
+            const bool holding = player != nullptr && player->getHeldSolid() != nullptr;
+            r.grabs += holding && !wasHolding ? 1 : 0;
+            wasHolding = holding;
+            const std::string bad = badPose(*sim);
+            if (!bad.empty()) {
+                if (r.nonFiniteFrames++ == 0) {
+                    r.firstBadPose = bad + " at " + std::to_string(t) + " s";
+                }
+            }
+            if (frame + 1 == warmFrame) {
+                r.rssWarmKb = residentKb();
+            }
+            r.rssPeakKb = std::max(r.rssPeakKb, frame % 600 == 0 ? residentKb() : 0L);
+            if (reportFrames > 0 && (frame + 1) % reportFrames == 0) {
+                std::fprintf(
+                    stderr, "soak: %.0f s simulated, rss %ld KB, %zu entities, %d lights\n",
+                    r.simulatedSeconds, residentKb(), entities.size(), context.getLightCount());
+            }
+            if (!going) {
+                r.stoppedEarly = true;
+                break;
+            }
+        }
+        r.rssEndKb = residentKb();
+        r.rssPeakKb = std::max(r.rssPeakKb, r.rssEndKb);
+        if (r.rssWarmKb == 0) {
+            r.rssWarmKb = r.rssStartKb;
+        }
+        r.entitiesEnd = static_cast<int>(entities.size());
+        r.firesEnd = countKind(entities, FIRE_ENTITY);
+        r.lightCountEnd = context.getLightCount();
+        r.engineLightsEnd = static_cast<int>(
+            app.getSceneManager()->getMovableObjects(Ogre::LightFactory::FACTORY_TYPE_NAME).size());
+        r.solidsEnd = static_cast<int>(sim->getNumSolids());
+    }
+    check(options, r);
+    return r;
+}
+
+std::string describe(const SoakResult& r) {
+    std::ostringstream out;
+    out << "simulated time: " << r.simulatedSeconds << " s in " << r.frames << " frames\n"
+        << "memory (resident): start " << r.rssStartKb << " KB, after warm-up " << r.rssWarmKb
+        << " KB, end " << r.rssEndKb << " KB, peak " << r.rssPeakKb << " KB\n"
+        << "entities: start " << r.entitiesStart << ", peak " << r.entitiesPeak << ", end "
+        << r.entitiesEnd << "\n"
+        << "fires: at start " << r.firesStart << ", lit " << r.firesLit << ", burned out "
+        << r.firesBurnedOut << ", at end " << r.firesEnd << ", rekindlings " << r.rekindled << "\n"
+        << "lights: peak " << r.lightCountPeak << ", end " << r.lightCountEnd << " (scene holds "
+        << r.engineLightsEnd << ")\n"
+        << "grabs: " << r.grabs << "\n"
+        << "solids at end: " << r.solidsEnd << "\n"
+        << "frames with a bad pose: " << r.nonFiniteFrames << "\n"
+        << "result: " << (r.failure.empty() ? "ok" : r.failure) << "\n";
+    return out.str();
+}
