@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the whole project with AddressSanitizer and UndefinedBehaviorSanitizer
+# in build-asan and runs every test. Exit status: ctest's.
+#   bash tools/sanitize.sh                 SANITIZE_BUILD=dir for another folder
+#   CTEST_ARGS="-R fuzz" bash tools/sanitize.sh   a part of the suite
+# The dependencies (OGRE, ODE, TinyXML, SDL2, the GL driver) are not
+# instrumented; leaks inside them are suppressed by tools/sanitize.supp.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+build=${SANITIZE_BUILD:-$root/build-asan}
+jobs=${JOBS:-$(nproc)}
+start=$(date +%s)
+cmake -S . -B "$build" -DVOSTREL_SANITIZE=ON -DVOSTREL_BUILD_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$jobs"
+built=$(date +%s)
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:check_initialization_order=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/sanitize.supp:print_suppressions=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+status=0
+(cd "$build" && ctest --output-on-failure -j "$jobs" ${CTEST_ARGS:-}) || status=$?
+done=$(date +%s)
+echo "sanitize: build $((built - start)) s, tests $((done - built)) s"
+exit $status
