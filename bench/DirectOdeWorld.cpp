@@ -50,6 +50,8 @@ bool limitUpper(float v[3], float limit) {
 
 DirectOdeWorld::DirectOdeWorld() {
     dInitODE2(0);
+    // The same random sequence as a pelk scene built at the same moment.
+    dRandSetSeed(0);
     world_ = dWorldCreate();
     dWorldSetGravity(world_, 0, kGravityY, 0);
     space_ = dHashSpaceCreate(nullptr);

@@ -26,6 +26,8 @@ public:
 
     int countAsleep() const;
     size_t numBodies() const { return bodies_.size(); }
+    // The pose read back after the last step, column-major like the layer's.
+    const float* getPose(size_t i) const { return bodies_[i].pose; }
 
 private:
     struct Shape {

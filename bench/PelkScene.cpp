@@ -1,5 +1,7 @@
 #include "PelkScene.h"
 
+#include <ode/ode.h>
+
 #include <fstream>
 #include <string>
 
@@ -20,6 +22,9 @@ pelk::Solid* addPelkBox(pelk::Simulator* simulator, const BoxPose& pose, bool is
 }
 
 pelk::Simulator* buildPelkScene(const std::vector<BoxPose>& poses) {
+    // The quick step shuffles its constraints with ODE's one random
+    // generator; a fixed seed makes every build move alike.
+    dRandSetSeed(0);
     pelk::Simulator* simulator =
         pelk::createSimulator(pelk::Vec3(0.0f, kGravityY, 0.0f), kStepSize);
     pelk::Solid* ground = simulator->createSolid(true, pelk::Matrix44(), nullptr);

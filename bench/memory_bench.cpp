@@ -22,6 +22,17 @@ constexpr int kProbeInterval = 10;
 // The carried solids are let go and grabbed again this often.
 constexpr int kRegrabInterval = 250;
 
+// Every benchmark of the program reports the same counters (the CSV output
+// needs that); those that do not apply stay 0.
+void setCounters(benchmark::State& state, int solids, double kibPerSolid, long peakKiB, long rssKiB,
+                 long growthKiB) {
+    state.counters["solids"] = solids;
+    state.counters["KiB_per_solid"] = kibPerSolid;
+    state.counters["peak_MB"] = static_cast<double>(peakKiB) / 1024.0;
+    state.counters["rss_MB"] = static_cast<double>(rssKiB) / 1024.0;
+    state.counters["growth_KiB"] = static_cast<double>(growthKiB);
+}
+
 void BM_MemoryPerSolid(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -31,9 +42,7 @@ void BM_MemoryPerSolid(benchmark::State& state) {
             simulator->advance(kStepSize);
         }
         const long peak = peakResidentKiB();
-        state.counters["solids"] = count;
-        state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
-        state.counters["KiB_per_solid"] = static_cast<double>(peak - before) / count;
+        setCounters(state, count, static_cast<double>(peak - before) / count, peak, 0, 0);
     }
 }
 
@@ -82,9 +91,7 @@ void BM_MemoryChurn(benchmark::State& state) {
             }
         }
         const long end = residentKiB();
-        state.counters["steps"] = steps;
-        state.counters["rss_MB"] = static_cast<double>(end) / 1024.0;
-        state.counters["growth_KiB"] = static_cast<double>(end - warm);
+        setCounters(state, 0, 0.0, peakResidentKiB(), end, end - warm);
     }
 }
 

@@ -1,6 +1,6 @@
 # Turns the CSV files of the benchmark programs (concatenated) into the plain
 # table of tools/bench.sh: medians of the CPU time per iteration, the
-# coefficient of variation over the repetitions, and the derived ratios,
+# coefficient of variation over the repetitions (cv), and the derived ratios,
 # growth exponents and memory figures.
 
 function unquote(s) {
@@ -26,19 +26,36 @@ function toMicros(value, unit) {
 
 $1 == "name" {
     for (i = 1; i <= NF; ++i) {
-        column[$i] = i
+        column[unquote($i)] = i
     }
+    next
+}
+
+# The context lines before the header (date, machine, load).
+$1 !~ /^"/ {
     next
 }
 
 {
     name = unquote($1)
     key = base(name)
-    if (name ~ /_cv$/) {
-        cv[key] = $(column["cpu_time"])
+    # The programs' own "_cv" rows carry a wrong scale in CSV; the
+    # coefficient of variation is taken from the mean and the deviation.
+    if (name ~ /_mean$/) {
+        mean[key] = $(column["cpu_time"])
+        for (c in column) {
+            if (c != "" && column[c] > 10 && $(column[c]) != "") counterMean[key, c] = $(column[c])
+        }
         next
     }
-    if (name ~ /_(mean|stddev)$/) {
+    if (name ~ /_stddev$/) {
+        deviation[key] = $(column["cpu_time"])
+        for (c in column) {
+            if (c != "" && column[c] > 10 && $(column[c]) != "") counterDev[key, c] = $(column[c])
+        }
+        next
+    }
+    if (name ~ /_cv$/) {
         next
     }
     # A median row, or the only row of a benchmark run once.
@@ -61,7 +78,8 @@ function fmt(micros) {
 }
 
 function noise(key) {
-    return (key in cv) ? sprintf("%.0f%%", cv[key] * 100) : "-"
+    if (!(key in mean) || mean[key] <= 0) return "-"
+    return sprintf("%.0f%%", 100 * deviation[key] / mean[key])
 }
 
 function exponent(t1, t0, n1, n0) {
@@ -71,14 +89,18 @@ function exponent(t1, t0, n1, n0) {
 
 END {
     print ""
-    print "1. Layer overhead: time per step, pile of N boxes on a plane"
-    printf "%-8s %12s %6s %12s %6s %8s\n", "N", "pelk", "cv", "direct ODE", "cv", "ratio"
+    print "1. Layer overhead: time per step, pile of N boxes on a plane, both stepped alternately"
+    printf "%-8s %12s %12s %8s %12s %10s\n", "N", "pelk", "direct ODE", "ratio", "ratio cv", "drift"
     split("125 1000 4000", sizes, " ")
     for (i = 1; i <= 3; ++i) {
-        p = "BM_PilePelk/" sizes[i]; o = "BM_PileOde/" sizes[i]
-        if (!(p in us)) continue
-        printf "%-8s %12s %6s %12s %6s %8s\n", sizes[i], fmt(us[p]), noise(p), fmt(us[o]),
-            noise(o), (us[o] > 0 ? sprintf("%.3f", us[p] / us[o]) : "-")
+        k = "BM_Overhead/" sizes[i]
+        if (!(k in us)) continue
+        rcv = "-"
+        if (counterMean[k, "ratio"] > 0) {
+            rcv = sprintf("%.1f%%", 100 * counterDev[k, "ratio"] / counterMean[k, "ratio"])
+        }
+        printf "%-8s %12s %12s %8.3f %12s %10g\n", sizes[i], fmt(counter[k, "pelk_us"]),
+            fmt(counter[k, "ode_us"]), counter[k, "ratio"], rcv, counter[k, "drift"]
     }
 
     print ""
@@ -136,7 +158,7 @@ END {
     }
     c = "BM_MemoryChurn/100000"
     if (c in us) {
-        printf "%-34s %10.0f KiB growth from step 10,000 to 100,000 (RSS %.1f MB)\n",
+        printf "%-34s %10.0f KiB growth from step 10,000 to 100,000 (resident %.1f MB)\n",
             "100,000 steps with motors, probes", counter[c, "growth_KiB"], counter[c, "rss_MB"]
     }
 
