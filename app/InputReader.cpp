@@ -133,10 +133,6 @@ int buttonOf(Uint8 sdlButton) {
 
 }  // namespace
 
-InputReader::InputReader() = default;
-
-InputReader::~InputReader() = default;
-
 int InputReader::keyCodeOf(int sdlScancode) {
     for (const KeyName& name : KEY_NAMES) {
         if (name.sdl == sdlScancode) {

@@ -11,8 +11,7 @@
 // between two slow frames is not lost.
 class InputReader {
 public:
-    InputReader();
-    ~InputReader();
+    InputReader() = default;
     InputReader(const InputReader&) = delete;
     InputReader& operator=(const InputReader&) = delete;
 

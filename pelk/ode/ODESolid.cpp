@@ -1,6 +1,7 @@
 #include "pelk/ode/ODESolid.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "pelk/Finite.h"
@@ -108,13 +109,17 @@ bool checkSize(const char* where, float value) {
     return false;
 }
 
-// A shape mass ODE will take: positive, finite, with a finite inertia.
+// A shape mass ODE will take: positive, with mass and inertia within the
+// float range of the layer's values. ODE computes in double, where a huge
+// box of huge density still has a finite mass, but the squares in its step
+// then overflow and ODE aborts on the rotation they poison.
 bool isUsableMass(const dMass& m) {
-    if (!std::isfinite(m.mass) || m.mass <= 0) {
+    const dReal kMaxValue = std::numeric_limits<float>::max();
+    if (!std::isfinite(m.mass) || m.mass <= 0 || m.mass > kMaxValue) {
         return false;
     }
     for (int i = 0; i < 12; ++i) {
-        if (!std::isfinite(m.I[i])) {
+        if (!std::isfinite(m.I[i]) || std::fabs(m.I[i]) > kMaxValue) {
             return false;
         }
     }
