@@ -134,7 +134,7 @@ private:
         place(entry("slab.mesh"), Ogre::Vector3(3.2F, 0.15F, 1.2F));
         for (int i = 0; i < 3; ++i) {
             Ogre::Quaternion turn(Ogre::Degree(i % 2 != 0 ? 90.0F : 0.0F), Ogre::Vector3::UNIT_Z);
-            place(entry("link.mesh"), Ogre::Vector3(3.2F, 0.45F, 0.6F + 0.6F * i), turn);
+            place(entry("link.mesh"), Ogre::Vector3(3.2F, 0.45F, 0.5F + 0.85F * i), turn);
         }
     }
 

@@ -126,8 +126,8 @@ FIRE = """// Flames: additive, orange-yellow, rising fast and dying young.
 particle_system fireParticles
 {
     material Vostrel/Flame
-    particle_width 0.4
-    particle_height 0.6
+    particle_width 0.5
+    particle_height 0.75
     quota 160
     cull_each false
     billboard_type point
@@ -142,8 +142,8 @@ particle_system fireParticles
         emission_rate 60
         time_to_live_min 0.35
         time_to_live_max 0.7
-        velocity_min 0.4
-        velocity_max 0.8
+        velocity_min 0.5
+        velocity_max 0.9
         colour_range_start 1 0.78 0.32 1
         colour_range_end 1 0.62 0.2 1
     }
@@ -220,7 +220,7 @@ particle_system smokeParticles
         time0 0
         colour0 0.28 0.28 0.28 0
         time1 0.25
-        colour1 0.3 0.3 0.3 0.45
+        colour1 0.3 0.3 0.3 0.4
         time2 0.65
         colour2 0.38 0.38 0.38 0.28
         time3 1
