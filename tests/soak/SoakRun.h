@@ -16,13 +16,14 @@ struct SoakOptions {
     // Every this many frames one is rendered; the others only run the
     // frame listeners (the engine's own frame events, with the same time).
     int renderEvery = 30;
-    // Memory is taken as settled after this much simulated time.
-    float warmUpSeconds = 60.0F;
+    // Memory is taken as settled after this much simulated time: the first
+    // fires have burned out by then and every pool has been filled once.
+    float warmUpSeconds = 300.0F;
     // Time between rekindlings; none within the last three minutes, so that
     // every fire has burned out (after two minutes) by the end.
     float rekindleEvery = 300.0F;
     // Growth of the resident memory after warm-up that still counts as flat.
-    long maxGrowthKb = 16 * 1024;
+    long maxGrowthKb = 8 * 1024;
     // A progress line on standard error every this many simulated seconds (0: none).
     float reportEvery = 0.0F;
 };
