@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ const MoveCase MOVE_CASES[] = {
     {"three_axes_at_once", {KC_A, KC_W, KC_PGUP}, {-50, 50, -50}},
     {"no_key", {}, {0, 0, 0}},
 };
+
+// GoogleTest names a failing case by its name rather than by its bytes.
+void PrintTo(const MoveCase& moveCase, std::ostream* out) {
+    *out << moveCase.name;
+}
 
 InputSnapshot snapshotOf(const std::vector<int>& down) {
     InputSnapshot snapshot;
@@ -91,6 +97,10 @@ struct ToggleCase {
     int key;
     float delayAfter;
 };
+
+void PrintTo(const ToggleCase& toggleCase, std::ostream* out) {
+    *out << toggleCase.name;
+}
 
 const ToggleCase TOGGLE_CASES[] = {
     {"F_statistics", KC_F, 1.0F},         {"T_filtering", KC_T, 1.0F},

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "ShellEnvironment.h"
@@ -39,6 +40,10 @@ const KeyNameCase KEY_NAME_CASES[] = {
     {"PageDown", SDL_SCANCODE_PAGEDOWN, 209},
     {"F13_has_no_name", SDL_SCANCODE_F13, KC_UNASSIGNED},
 };
+
+void PrintTo(const KeyNameCase& keyCase, std::ostream* out) {
+    *out << keyCase.name;
+}
 
 class KeyNameTest : public ::testing::TestWithParam<KeyNameCase> {};
 

@@ -154,6 +154,26 @@ case $case_name in
         grep -q '^No display: ' "$APP_DIR/stderr" || fail "no 'No display: ' message"
         expect_no_stdout
         ;;
+    ogre_cfg_missing)
+        xvfb_start || fail "no X server"
+        work=$(app_workdir "$bin" "window-$case_name") || fail "cannot make the working folder"
+        rm "$work/ogre.cfg"
+        app_launch "$work" "$bin/shell_demo"
+        expect_exit 1
+        grep -qx 'Cannot use "ogre.cfg" (VOSTREL_USE_OGRE_CFG=1): the file is missing or names no available render system.' \
+            "$APP_DIR/stderr" || fail "no message about ogre.cfg"
+        expect_no_stdout
+        ;;
+    engine_error_reported)
+        # A missing resources.cfg is an engine error: reported, no abort.
+        xvfb_start || fail "no X server"
+        work=$(app_workdir "$bin" "window-$case_name") || fail "cannot make the working folder"
+        rm "$work/resources.cfg"
+        app_launch "$work" "$bin/shell_demo"
+        expect_exit 1
+        grep -q '^Engine error: .*resources.cfg' "$APP_DIR/stderr" || fail "no engine error message"
+        expect_no_stdout
+        ;;
     *)
         fail "unknown case"
         ;;
