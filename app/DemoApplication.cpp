@@ -3,6 +3,7 @@
 #include <OgreEntity.h>
 #include <OgreException.h>
 #include <OgreLight.h>
+#include <OgreMeshManager.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
@@ -73,7 +74,9 @@ void DemoApplication::createScene() {
     context.initialise(simulator, &entities, sceneManager);
 
     if (usesStencilShadows()) {
-        // The old engine's shadow technique 2: additive stencil shadows.
+        // The old engine's shadow technique 2: additive stencil shadows. Shadow
+        // volumes need the meshes' edge lists, built as the meshes load.
+        Ogre::MeshManager::getSingleton().setPrepareAllMeshesForShadowVolumes(true);
         sceneManager->setShadowTechnique(Ogre::SHADOWTYPE_STENCIL_ADDITIVE);
     }
 
