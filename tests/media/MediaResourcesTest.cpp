@@ -264,21 +264,29 @@ class MaterialTest : public EngineFixture, public testing::WithParamInterface<st
 
 // Fixed-function only, every texture present and non-empty: a missing texture
 // would otherwise render as a blank layer without stopping the program.
-TEST_P(MaterialTest, LoadsWithFixedFunctionPassesAndRealTextures) {
+// Loads a material and checks that every texture it names is there and not
+// empty; with `ownTextures` every pass must also carry at least one texture.
+void checkMaterial(const std::string& materialName, bool ownTextures) {
+    SCOPED_TRACE(materialName);
     Ogre::MaterialPtr material =
-        Ogre::MaterialManager::getSingleton().getByName(GetParam(), Ogre::RGN_DEFAULT);
-    ASSERT_TRUE(material) << GetParam();
+        Ogre::MaterialManager::getSingleton().getByName(materialName, Ogre::RGN_DEFAULT);
+    ASSERT_TRUE(material);
     material->load();
-    ASSERT_NE(material->getBestTechnique(), nullptr) << GetParam() << " has no usable technique";
+    ASSERT_NE(material->getBestTechnique(), nullptr) << "no usable technique";
     auto& groups = Ogre::ResourceGroupManager::getSingleton();
     for (const Ogre::Pass* pass : material->getBestTechnique()->getPasses()) {
         EXPECT_FALSE(pass->hasVertexProgram());
         EXPECT_FALSE(pass->hasFragmentProgram());
-        ASSERT_GE(pass->getNumTextureUnitStates(), 1U) << GetParam();
+        if (ownTextures) {
+            ASSERT_GE(pass->getNumTextureUnitStates(), 1U);
+        }
         for (const Ogre::TextureUnitState* unit : pass->getTextureUnitStates()) {
             ASSERT_GE(unit->getNumFrames(), 1U);
             for (unsigned f = 0; f < unit->getNumFrames(); ++f) {
                 const std::string& name = unit->getFrameTextureName(f);
+                if (name.empty() && !ownTextures) {
+                    continue;  // a colour-only stage (the overlay panel uses one)
+                }
                 for (const std::string& file : textureFiles(unit, name)) {
                     EXPECT_TRUE(groups.resourceExists(Ogre::RGN_DEFAULT, file)) << file;
                 }
@@ -288,6 +296,39 @@ TEST_P(MaterialTest, LoadsWithFixedFunctionPassesAndRealTextures) {
                 EXPECT_GT(texture->getHeight(), 0U) << name;
             }
         }
+    }
+}
+
+TEST_P(MaterialTest, LoadsWithFixedFunctionPassesAndRealTextures) {
+    checkMaterial(GetParam(), true);
+}
+
+// Beyond the names the scene relies on: whatever the media folders define
+// (other materials, meshes, particle templates, fonts) must load as well.
+TEST_F(EngineFixture, EveryResourceTheMediaFoldersDefineLoads) {
+    auto& groups = Ogre::ResourceGroupManager::getSingleton();
+    for (const auto& entry : Ogre::MaterialManager::getSingleton().getResourceIterator()) {
+        if (entry.second->getGroup() == Ogre::RGN_DEFAULT) {
+            checkMaterial(entry.second->getName(), false);
+        }
+    }
+    Ogre::StringVectorPtr meshes = groups.findResourceNames(Ogre::RGN_DEFAULT, "*.mesh");
+    EXPECT_GE(meshes->size(), MediaCatalogue::meshes().size());
+    for (const std::string& name : *meshes) {
+        EXPECT_TRUE(Ogre::MeshManager::getSingleton().load(name, Ogre::RGN_DEFAULT)) << name;
+    }
+    Ogre::SceneNode* node = scene()->getRootSceneNode()->createChildSceneNode();
+    int count = 0;
+    for (const auto& templ : Ogre::ParticleSystemManager::getSingleton().getTemplateIterator()) {
+        Ogre::ParticleSystem* system =
+            scene()->createParticleSystem("sweep" + std::to_string(count++), templ.first);
+        node->attachObject(system);
+        system->fastForward(1.0F, 0.05F);
+        EXPECT_GT(system->getNumParticles(), 0U) << templ.first;
+    }
+    for (const auto& entry : Ogre::FontManager::getSingleton().getResourceIterator()) {
+        entry.second->load();
+        EXPECT_TRUE(entry.second->isLoaded()) << entry.second->getName();
     }
 }
 
