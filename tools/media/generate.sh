@@ -7,6 +7,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 media=$(cd "$here/../.." && pwd)/data/media
 
+# No __pycache__ folders in the source tree.
+export PYTHONDONTWRITEBYTECODE=1
+
 mkdir -p "$media"/{meshes,materials,textures,particles,fonts,overlays}
 
 python3 "$here/textures.py" "$media"
