@@ -115,7 +115,7 @@ TEST(GetAttribute, NodeThatIsNoElement) {
 
 // A huge number text is read in full: its exponent decides.
 TEST(GetAttribute, HugeNumberText) {
-    const std::string digits(10 * 1024 * 1024, '7');
+    const std::string digits(size_t{10} * 1024 * 1024, '7');
     const Snippet big("<E v='" + digits + "'/>");
     const Snippet small("<E v='0." + digits + "'/>");
     float value = -1.0f;

@@ -209,7 +209,7 @@ TEST(BrokenFiles, NestingWalkNeverUndercountsTheReader) {
 
 TEST(BrokenFiles, HugeAttributeValues) {
     ScratchDir dir;
-    const std::string longName(10 * 1024 * 1024, 'n');
+    const std::string longName(size_t{10} * 1024 * 1024, 'n');
     std::string path;
     EXPECT_EQ(loadText(dir,
                        "<R><PelkBlueprint name='" + longName +
@@ -219,7 +219,7 @@ TEST(BrokenFiles, HugeAttributeValues) {
               "");
     EXPECT_EQ(stored(longName).getName().size(), longName.size());
 
-    const std::string digits(10 * 1024 * 1024, '9');
+    const std::string digits(size_t{10} * 1024 * 1024, '9');
     EXPECT_EQ(loadText(dir,
                        "<R><PelkBlueprint name='huge_number'><Solid name='s'><Shape type='sphere'>"
                        "<Dimensions radius='" +
@@ -289,7 +289,7 @@ TEST(BrokenFiles, RandomBytes) {
             c = static_cast<char>(random() & 0xFF);
         }
         if (i % 2 == 1) {
-            junk = "<R><PelkBlueprint name='junk'>" + junk;  // junk inside a plausible start
+            junk.insert(0, "<R><PelkBlueprint name='junk'>");  // junk inside a plausible start
         }
         std::string path;
         const std::string out = loadText(dir, junk, &path);

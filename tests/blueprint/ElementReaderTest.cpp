@@ -151,7 +151,7 @@ std::vector<float> parameters(const ShapeData& s) {
             s.direction.z};
 }
 
-std::vector<float> params(std::vector<std::pair<int, float>> set) {
+std::vector<float> params(const std::vector<std::pair<int, float>>& set) {
     std::vector<float> all(15, 0.0f);
     for (const auto& p : set) {
         all[static_cast<size_t>(p.first)] = p.second;

@@ -22,6 +22,10 @@ Point3 transform(const Matrix44& m, const Point3& p) {
                   m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
 }
 
+float element(const std::vector<float>& elements, int i) {
+    return elements[static_cast<size_t>(i)];
+}
+
 Matrix44 fromElements(const std::vector<float>& e) {
     Matrix44 m;
     for (int i = 0; i < 16; ++i) {
@@ -144,7 +148,7 @@ TEST(Matrix44, ProductFollowsColumnMajorLayout) {
         for (int r = 0; r < 4; ++r) {
             float expected = 0.0f;
             for (int k = 0; k < 4; ++k) {
-                expected += ea[static_cast<size_t>(4 * k + r)] * eb[static_cast<size_t>(4 * c + k)];
+                expected += element(ea, 4 * k + r) * element(eb, 4 * c + k);
             }
             EXPECT_FLOAT_EQ(static_cast<const Matrix44&>(p)[4 * c + r], expected)
                 << "row " << r << " column " << c;
