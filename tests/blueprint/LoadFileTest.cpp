@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "TestSupport.h"
 #include "pelk/Blueprint.h"
 
@@ -252,10 +254,14 @@ TEST(LoadFile, FileStructure) {
     }
 }
 
+// Only regular files are read: a directory, a device or a named pipe (which
+// would block the reader for good) is reported like a missing file.
 TEST(LoadFile, FilesThatCannotBeRead) {
     ScratchDir dir;
-    for (const std::string& path :
-         {dir.path() + "/missing.xml", dir.path(), std::string("/dev/null"), std::string("")}) {
+    const std::string pipe = dir.path() + "/pipe.xml";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {dir.path() + "/missing.xml", dir.path(),
+                                    std::string("/dev/null"), std::string(""), pipe}) {
         EXPECT_EQ(captured([&] { manager().loadFile(path); }), loadError(path)) << path;
     }
 }
