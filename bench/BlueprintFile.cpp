@@ -17,10 +17,20 @@ std::string solidName(int i) {
     return name;
 }
 
+// Where solid i stands: rows of kGridSide, layers of kGridSide rows.
+void gridPlace(int i, float& x, float& y, float& z) {
+    const int row = (i / kGridSide) % kGridSide;
+    const int layer = i / (kGridSide * kGridSide);
+    x = static_cast<float>(i % kGridSide) * kGridSpacing;
+    y = 0.5f + static_cast<float>(layer) * kGridSpacing;
+    z = static_cast<float>(row) * kGridSpacing;
+}
+
 void writeSolid(std::ofstream& out, int i) {
-    const float x = static_cast<float>(i % kGridSide) * kGridSpacing;
-    const float z = static_cast<float>((i / kGridSide) % kGridSide) * kGridSpacing;
-    const float y = 0.5f + static_cast<float>(i / (kGridSide * kGridSide)) * kGridSpacing;
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    gridPlace(i, x, y, z);
     out << "    <Solid name='" << solidName(i) << "'>\n"
         << "      <Params>\n"
         << "        <Param mesh='crate.mesh'/>\n"
@@ -40,9 +50,11 @@ void writeSolid(std::ofstream& out, int i) {
 void writeJoint(std::ofstream& out, int j) {
     // Boxes 2j and 2j+1 stand side by side on the grid.
     const int a = 2 * j;
-    const float x = static_cast<float>(a % kGridSide) * kGridSpacing + 1.0f;
-    const float z = static_cast<float>((a / kGridSide) % kGridSide) * kGridSpacing;
-    const float y = 0.5f + static_cast<float>(a / (kGridSide * kGridSide)) * kGridSpacing;
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    gridPlace(a, x, y, z);
+    x += 0.5f * kGridSpacing;
     out << "    <Joint name='hinge" << j << "' type='hinge'>\n"
         << "      <Params kd='0.5' ks='0.5' breakMode='threshold' breakThresh='500' "
            "accumThresh='0'/>\n"

@@ -57,10 +57,11 @@ std::vector<BoxPose> restingLayout(int count) {
     std::vector<BoxPose> poses;
     poses.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
+        const int row = i / side;
         BoxPose p;
         p.x = static_cast<float>(i % side) * kRestingSpacing - half;
         p.y = 0.5f * kBoxSide;
-        p.z = static_cast<float>(i / side) * kRestingSpacing - half;
+        p.z = static_cast<float>(row) * kRestingSpacing - half;
         poses.push_back(p);
     }
     return poses;

@@ -86,9 +86,10 @@ public:
     // each set on fire.
     void addBurningCrates(int count) {
         for (int i = 0; i < count; ++i) {
+            const int row = i / 10;
             pelk::Matrix44 m;
             m.translate(-20.0f + static_cast<float>(i % 10) * 1.1f, 0.5f,
-                        -10.0f + static_cast<float>(i / 10) * 1.1f);
+                        -10.0f + static_cast<float>(row) * 1.1f);
             pelk::Solid* solid = simulator_->createSolid(false, m, nullptr);
             solid->addBox(pelk::Vec3(1.0f, 1.0f, 1.0f), pelk::Matrix44(), pelk::defaultMaterial);
             pelk::SolidEntry entry;
