@@ -44,7 +44,19 @@ void ShellEnvironment::SetUp() {
     ASSERT_TRUE(display_.start(reason)) << reason;
     setenv(BaseApplication::USE_OGRE_CFG_VARIABLE, "1", 1);
     app_ = new TestApplication();
-    ASSERT_TRUE(app_->setup()) << "the application did not start";
+    bool started = false;
+    std::string error = "setup returned false";
+    try {
+        started = app_->setup();
+    } catch (const Ogre::Exception& exception) {
+        error = exception.getDescription();
+    }
+    if (!started) {
+        // The tests then fail one by one instead of reaching a half-built engine.
+        delete app_;
+        app_ = nullptr;
+        FAIL() << "the application did not start: " << error;
+    }
 }
 
 void ShellEnvironment::TearDown() {
