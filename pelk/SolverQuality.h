@@ -3,9 +3,9 @@
 namespace pelk {
 
 // How hard the engine works on constraints each step, from cheapest to most
-// accurate. Stored as a plain int-sized enumeration so that any value can be
+// accurate. The int base makes any int a valid value, so any value can be
 // handed in; unknown values are recorded but select nothing.
-enum SolverQuality {
+enum SolverQuality : int {
     QUALITY_LOWEST = 0,
     QUALITY_LOW = 1,
     QUALITY_MEDIUM = 2,

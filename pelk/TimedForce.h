@@ -5,8 +5,9 @@
 
 namespace pelk {
 
-// The ways a queued force's vector (and point) reach the engine.
-enum ForceKind {
+// The ways a queued force's vector (and point) reach the engine. The int
+// base makes any int a valid value; an unknown kind adds nothing.
+enum ForceKind : int {
     BODY_FORCE = 0,
     WORLD_FORCE = 1,
     BODY_TORQUE = 2,

@@ -101,8 +101,9 @@ void attachContact(dJointID contact, const Attachment& a) {
 ODESimulator::ODESimulator(const Vec3& gravity, float stepSize) : Simulator(stepSize) {
     // Balanced by dCloseODE in releaseResources; ODE counts both.
     dInitODE2(0);
+    dAllocateODEDataForThread(dAllocateMaskAll);
     world_ = dWorldCreate();
-    setGravity(gravity);
+    ODESimulator::setGravity(gravity);
     rootSpace_ = dHashSpaceCreate(nullptr);
     dHashSpaceSetLevels(rootSpace_, -5, 9);
     contactGroup_ = dJointGroupCreate(0);

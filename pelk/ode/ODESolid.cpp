@@ -159,6 +159,17 @@ bool shapeMass(const ODEShapeData& shape, dMass& mass) {
     }
 }
 
+dSpaceID outermostSpace(dSpaceID space) {
+    while (space != nullptr) {
+        dSpaceID parent = dGeomGetSpace(reinterpret_cast<dGeomID>(space));
+        if (parent == nullptr) {
+            return space;
+        }
+        space = parent;
+    }
+    return nullptr;
+}
+
 bool hasMass(ShapeType type) {
     return type == BOX_SHAPE || type == SPHERE_SHAPE || type == CAPSULE_SHAPE;
 }
@@ -200,7 +211,7 @@ ODESolid::ODESolid(dWorldID world, dSpaceID space, bool isStatic, float linearDa
     } else {
         getTransform() = transform;
     }
-    applyTransformToEngine();
+    ODESolid::applyTransformToEngine();
 }
 
 ODESolid::~ODESolid() {
@@ -279,6 +290,13 @@ void ODESolid::setSpace(Space* space) {
     auto* odeSpace = dynamic_cast<ODESpace*>(space);
     if (odeSpace == nullptr) {
         logWarning("pelk::ODESolid::setSpace", "No space given; the solid stays where it is");
+        return;
+    }
+    // A space of another simulator would take the shapes with it when that
+    // simulator ends.
+    if (outermostSpace(odeSpace->getSpaceID()) != outermostSpace(space_)) {
+        logWarning("pelk::ODESolid::setSpace",
+                   "Space belongs to another Simulator; the solid stays where it is");
         return;
     }
     space_ = odeSpace->getSpaceID();

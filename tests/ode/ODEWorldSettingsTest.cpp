@@ -65,6 +65,34 @@ TEST(WorldConstructionTest, ForeignSpaceFallsBackToTheRootSpace) {
     EXPECT_EQ(static_cast<ODESolid*>(s)->getSpaceID(), sim->getRootSpaceID());
 }
 
+TEST(WorldConstructionTest, SolidRefusesAForeignOrMissingSpace) {
+    auto sim = makeODESimulator();
+    auto other = makeODESimulator();
+    Space* foreign = other->createSpace();
+    Space* mine = sim->createSpace();
+    auto* s = static_cast<ODESolid*>(sim->createSolid(false, Matrix44()));
+    s->addSphere(0.5f, Matrix44(), defaultMaterial);
+    const std::string out = odetest::captured([&] {
+        s->setSpace(foreign);
+        s->setSpace(nullptr);
+    });
+    EXPECT_EQ(out,
+              "Warning in pelk::ODESolid::setSpace: Space belongs to another Simulator; the "
+              "solid stays where it is\n"
+              "Warning in pelk::ODESolid::setSpace: No space given; the solid stays where it "
+              "is\n");
+    EXPECT_EQ(s->getSpaceID(), sim->getRootSpaceID());
+    s->setSpace(mine);
+    const dSpaceID mineID = static_cast<ODESpace*>(mine)->getSpaceID();
+    EXPECT_EQ(s->getSpaceID(), mineID);
+    EXPECT_EQ(dGeomGetSpace(s->getShapes().at(0)->placedGeom()), mineID);
+    // Shapes added later go into the solid's space too.
+    s->addBox(Vec3(1, 1, 1), odetest::at(1, 0, 0), defaultMaterial);
+    EXPECT_EQ(dGeomGetSpace(s->getShapes().at(1)->placedGeom()), mineID);
+    other.reset();
+    sim->advance(0.1f);
+}
+
 struct SleepCase {
     const char* name;
     float tendency;
