@@ -2,6 +2,7 @@
 // a long run that keeps creating and destroying objects holds its memory
 // steady. Each benchmark runs once; the figures are its counters.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <memory>
 #include <vector>
@@ -25,12 +26,20 @@ constexpr int kRegrabInterval = 250;
 // Every benchmark of the program reports the same counters (the CSV output
 // needs that); those that do not apply stay 0.
 void setCounters(benchmark::State& state, int solids, double kibPerSolid, long peakKiB, long rssKiB,
-                 long growthKiB) {
+                 long growthKiB, long heapGrowthKiB) {
     state.counters["solids"] = solids;
     state.counters["KiB_per_solid"] = kibPerSolid;
     state.counters["peak_MB"] = static_cast<double>(peakKiB) / 1024.0;
     state.counters["rss_MB"] = static_cast<double>(rssKiB) / 1024.0;
     state.counters["growth_KiB"] = static_cast<double>(growthKiB);
+    state.counters["heap_growth_KiB"] = static_cast<double>(heapGrowthKiB);
+}
+
+// Bytes handed out by the allocator and not yet freed, in KiB. Unlike the
+// resident size it also shows a leak that reuses memory freed earlier.
+long heapInUseKiB() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
 }
 
 void BM_MemoryPerSolid(benchmark::State& state) {
@@ -42,7 +51,7 @@ void BM_MemoryPerSolid(benchmark::State& state) {
             simulator->advance(kStepSize);
         }
         const long peak = peakResidentKiB();
-        setCounters(state, count, static_cast<double>(peak - before) / count, peak, 0, 0);
+        setCounters(state, count, static_cast<double>(peak - before) / count, peak, 0, 0, 0);
     }
 }
 
@@ -68,6 +77,7 @@ void BM_MemoryChurn(benchmark::State& state) {
         }
         std::vector<pelk::Solid*> found;
         long warm = 0;
+        long warmHeap = 0;
         for (int step = 0; step < steps; ++step) {
             if (step % kProbeInterval == 0) {
                 pelk::Matrix44 at;
@@ -88,10 +98,11 @@ void BM_MemoryChurn(benchmark::State& state) {
             simulator->advance(kStepSize);
             if (step == steps / 10) {
                 warm = residentKiB();
+                warmHeap = heapInUseKiB();
             }
         }
         const long end = residentKiB();
-        setCounters(state, 0, 0.0, peakResidentKiB(), end, end - warm);
+        setCounters(state, 0, 0.0, peakResidentKiB(), end, end - warm, heapInUseKiB() - warmHeap);
     }
 }
 

@@ -158,8 +158,9 @@ END {
     }
     c = "BM_MemoryChurn/100000"
     if (c in us) {
-        printf "%-34s %10.0f KiB growth from step 10,000 to 100,000 (resident %.1f MB)\n",
-            "100,000 steps with motors, probes", counter[c, "growth_KiB"], counter[c, "rss_MB"]
+        printf "%-34s %10.0f KiB resident, %.0f KiB heap growth from step 10,000 to 100,000 (resident %.1f MB)\n",
+            "100,000 steps with motors, probes", counter[c, "growth_KiB"],
+            counter[c, "heap_growth_KiB"], counter[c, "rss_MB"]
     }
 
     print ""

@@ -39,7 +39,10 @@ repeated=(--benchmark_repetitions="$reps" --benchmark_enable_random_interleaving
 run bench_layer ./bench_layer "${repeated[@]}"
 run bench_blueprint ./bench_blueprint "${repeated[@]}"
 run bench_queries ./bench_queries "${repeated[@]}"
-run bench_memory ./bench_memory
+# Each in a process of its own: the resident size of a fresh process shows
+# what the long run itself holds.
+run bench_memory ./bench_memory --benchmark_filter=PerSolid
+run bench_memory_churn ./bench_memory --benchmark_filter=Churn/100000
 if [ -x "$bin/bench_frame" ]; then
     if [ -n "${DISPLAY:-}" ]; then
         run bench_frame ./bench_frame "${repeated[@]}"
