@@ -33,7 +33,10 @@ bool DemoFrameListener::frameStarted(const Ogre::FrameEvent& event) {
     if (toggleDelay >= 0.0F) {
         toggleDelay -= dt;
     }
-    captureInput();
+    // A close request read with this snapshot ends the frame before anything moves.
+    if (!captureInput()) {
+        return false;
+    }
     if (!handleKeys(event)) {
         return false;
     }
