@@ -1,8 +1,10 @@
 #include "app/DemoApplication.h"
 
+#include <OgreEdgeListBuilder.h>
 #include <OgreEntity.h>
 #include <OgreException.h>
 #include <OgreLight.h>
+#include <OgreMesh.h>
 #include <OgreMeshManager.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
@@ -35,6 +37,24 @@ constexpr float PLAYER_SIZE = 1.5F;
 
 // Where the fire of a solid that burns from the start sits, in the solid's frame.
 const pelk::Vec3 INITIAL_FIRE_OFFSET(-0.1F, 0.0F, -1.0F);
+
+// The engine builds no edge lists for a mesh read from a file (it expects them
+// in the file, and ours carry none), and without an edge list a mesh casts no
+// stencil shadow at all. Building them here, before the first entity uses the
+// mesh, also lets the mesh prepare its vertices for the shadow volumes. Returns
+// whether the mesh encloses a volume: only a closed mesh gives a sound shadow
+// volume (the flat, open ground would only cost time and could only shadow
+// what lies beneath it).
+bool prepareForShadowVolumes(const Ogre::MeshPtr& mesh) {
+    if (!mesh->isEdgeListBuilt()) {
+        mesh->buildEdgeList();
+    }
+    if (!mesh->isPreparedForShadowVolumes()) {
+        mesh->prepareForShadowVolume();
+    }
+    const Ogre::EdgeData* edges = mesh->getEdgeList();
+    return edges != nullptr && edges->isClosed;
+}
 
 }  // namespace
 
@@ -75,7 +95,8 @@ void DemoApplication::createScene() {
 
     if (usesStencilShadows()) {
         // The old engine's shadow technique 2: additive stencil shadows. Shadow
-        // volumes need the meshes' edge lists, built as the meshes load.
+        // volumes need the meshes' edge lists: meshes made in code build them
+        // as they load; those read from files get them in addSolidEntity.
         Ogre::MeshManager::getSingleton().setPrepareAllMeshesForShadowVolumes(true);
         sceneManager->setShadowTechnique(Ogre::SHADOWTYPE_STENCIL_ADDITIVE);
     }
@@ -139,7 +160,14 @@ void DemoApplication::addSolidEntity(const std::string& name, const pelk::SolidE
     const std::string mesh = entry.getParam("mesh");
     if (!mesh.empty()) {
         try {
-            Ogre::Entity* shown = sceneManager->createEntity(name, mesh);
+            Ogre::MeshPtr loaded =
+                Ogre::MeshManager::getSingleton().load(mesh, Ogre::RGN_AUTODETECT);
+            bool castsShadow = true;
+            if (usesStencilShadows()) {
+                castsShadow = prepareForShadowVolumes(loaded);
+            }
+            Ogre::Entity* shown = sceneManager->createEntity(name, loaded);
+            shown->setCastShadows(castsShadow);
             const std::string material = entry.getParam("material");
             if (!material.empty()) {
                 shown->setMaterialName(material);
