@@ -44,6 +44,10 @@ HEARTH=420x220+300+260
 SMOKE=160x180+440+60
 AHEAD=400x180+312+560
 BESIDE=150x300+700+300
+# The ground right of the crate ahead, where the crate's shadow from the scene
+# light falls, and the crate's top, which that light reaches in both programs.
+CRATE_SHADOW=200x80+800+640
+CRATE_TOP=240x40+440+580
 
 # Frames are slow under software rendering, and one frame simulates at most a
 # tenth of a second: keys are held for seconds, and pauses follow every action.
@@ -183,6 +187,27 @@ case $case_name in
         app_wait_file "$work/screenshot_1.png" || fail "Print Screen wrote no screenshot_1.png"
         end_with_escape
         expect_no_stdout
+        ;;
+    variant_b_casts_shadows)
+        # The same start view in both programs: vostrel_b darkens the crate's
+        # shadow on the ground and leaves what the light reaches as it was.
+        start vostrel
+        shoot vostrel.png
+        end_with_escape
+        app_launch "$work" "$bin/vostrel_b"
+        app_wait_window || fail "no window"
+        sleep 3
+        shoot vostrel_b.png
+        end_with_escape
+        plain=$(region_mean "$work/vostrel.png" "$CRATE_SHADOW")
+        shadowed=$(region_mean "$work/vostrel_b.png" "$CRATE_SHADOW")
+        gt "$plain" 0.05 || fail "the ground right of the crate is not lit in vostrel (mean $plain)"
+        gt "$(awk -v p="$plain" 'BEGIN { print p / 2 }')" "$shadowed" ||
+            fail "no crate shadow on the ground in vostrel_b (mean $shadowed, vostrel $plain)"
+        plain=$(region_mean "$work/vostrel.png" "$CRATE_TOP")
+        shadowed=$(region_mean "$work/vostrel_b.png" "$CRATE_TOP")
+        gt 0.02 "$(awk -v a="$plain" -v b="$shadowed" 'BEGIN { d = a - b; print d < 0 ? -d : d }')" ||
+            fail "the crate's lit top differs between the programs ($shadowed, vostrel $plain)"
         ;;
     missing_blueprint_keeps_running)
         # A tree like the repository's, whose data folder has the media but no
