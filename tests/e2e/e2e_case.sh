@@ -79,6 +79,19 @@ flame_fraction() {
         -fx '(r > 0.75 && g > 0.25 && g < 0.95 && b < 0.45) ? 1 : 0' -format '%[fx:mean]' info:
 }
 
+# most_flames <name>: flames flicker from frame to frame, so the window is shot
+# a few times and the largest flame fraction counts; the last shot is <name>.
+most_flames() {
+    local i f best=0
+    for i in 1 2 3 4; do
+        shoot "$1"
+        f=$(flame_fraction "$1")
+        best=$(awk -v a="$best" -v b="$f" 'BEGIN { print (b > a) ? b : a }')
+        sleep 0.7
+    done
+    echo "$best"
+}
+
 # mouse_steps <dx> <dy> <count>: moves the pointer count times, a frame apart, so
 # that every step reaches the program.
 mouse_steps() {
@@ -106,8 +119,7 @@ expect_no_stdout() {
 case $case_name in
     fire_and_smoke)
         start vostrel
-        shoot scene.png
-        flames=$(flame_fraction scene.png)
+        flames=$(most_flames scene.png)
         gt "$flames" 0.0005 || fail "no flames in the picture (fraction $flames)"
         smoke=$(region_mean "$work/scene.png" "$SMOKE")
         gt "$smoke" 0.12 || fail "no smoke above the fire (mean $smoke)"
@@ -180,8 +192,7 @@ case $case_name in
         ;;
     variant_b_starts_and_ends)
         start vostrel_b
-        shoot scene.png
-        flames=$(flame_fraction scene.png)
+        flames=$(most_flames scene.png)
         gt "$flames" 0.0005 || fail "no flames in the picture (fraction $flames)"
         app_key Print
         app_wait_file "$work/screenshot_1.png" || fail "Print Screen wrote no screenshot_1.png"
