@@ -3,11 +3,11 @@
 
 #include <limits>
 
-#include "CoreTestSupport.h"
+#include "support/PelkTestSupport.h"
 #include "pelk/SpringMotor.h"
 
 using namespace pelk;
-using coretest::makeSimulator;
+using pelktest::makeSimulator;
 
 namespace {
 
@@ -23,15 +23,15 @@ class BadStepSizeTest : public testing::TestWithParam<StepSizeCase> {};
 
 TEST_P(BadStepSizeTest, ConstructionFallsBackAndSetterKeepsTheStep) {
     const float value = GetParam().value;
-    coretest::SimulatorPtr sim;
-    std::string out = coretest::captured([&] { sim.reset(createSimulator(Vec3(), value)); });
+    pelktest::SimulatorPtr sim;
+    std::string out = pelktest::captured([&] { sim.reset(createSimulator(Vec3(), value)); });
     EXPECT_EQ(out,
               "Warning in pelk::Simulator::Simulator: Step size must be a positive number; using "
               "0.010000\n");
     EXPECT_FLOAT_EQ(sim->getStepSize(), 0.01f);
 
     sim->setStepSize(0.02f);
-    out = coretest::captured([&] { sim->setStepSize(value); });
+    out = pelktest::captured([&] { sim->setStepSize(value); });
     EXPECT_EQ(out,
               "Warning in pelk::Simulator::setStepSize: Step size must be a positive number; "
               "keeping the current one\n");
@@ -54,15 +54,15 @@ TEST_P(BadElapsedTest, AddsNoTimeButStillPushesPoses) {
     const float value = GetParam().value;
     auto sim = makeSimulator(Vec3(0, -10, 0));
     sim->setStepCapEnabled(false);
-    Solid* ball = coretest::makeBall(*sim);
+    Solid* ball = pelktest::makeBall(*sim);
     sim->advance(0.005f);
-    ball->setTransform(coretest::at(0, 5, 0));
-    const std::string out = coretest::captured([&] { sim->advance(value); });
+    ball->setTransform(pelktest::at(0, 5, 0));
+    const std::string out = pelktest::captured([&] { sim->advance(value); });
     EXPECT_EQ(out,
               "Warning in pelk::Simulator::advance: Elapsed time must be a finite, non-negative "
               "number; no time added\n");
     EXPECT_FLOAT_EQ(sim->getAccumulatedTime(), 0.005f);
-    EXPECT_DOUBLE_EQ(dBodyGetPosition(coretest::bodyOf(ball))[1], 5.0);
+    EXPECT_DOUBLE_EQ(dBodyGetPosition(pelktest::bodyOf(ball))[1], 5.0);
     sim->advance(0.005f);  // time goes on normally afterwards
     EXPECT_NEAR(sim->getAccumulatedTime(), 0.0f, 1e-6f);
 }
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(BadInput, BadElapsedTest,
 
 TEST(BadSpeedLimitTest, LimitsKeepTheirValue) {
     auto sim = makeSimulator();
-    const std::string out = coretest::captured([&] {
+    const std::string out = pelktest::captured([&] {
         sim->setMaxLinearSpeed(-1.0f);
         sim->setMaxAngularSpeed(kNaN);
     });
@@ -103,9 +103,9 @@ class BadForceTest : public testing::TestWithParam<ForceCase> {};
 TEST_P(BadForceTest, IsRefusedAndTheQueueStaysAsItWas) {
     const ForceCase& c = GetParam();
     auto sim = makeSimulator();
-    Solid* ball = coretest::makeBall(*sim);
+    Solid* ball = pelktest::makeBall(*sim);
     ball->pushWorldForce(Vec3(1, 0, 0), 1.0f);
-    const std::string out = coretest::captured([&] {
+    const std::string out = pelktest::captured([&] {
         const std::string where = c.where;
         if (where == "pushWorldForce") {
             ball->pushWorldForce(c.vector, c.duration);
@@ -135,10 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BadDampingTest, NonFiniteDampingKeepsTheOldValue) {
     auto sim = makeSimulator();
-    Solid* ball = coretest::makeBall(*sim);
+    Solid* ball = pelktest::makeBall(*sim);
     ball->setLinearDamping(0.2f);
     ball->setAngularDamping(0.3f);
-    const std::string out = coretest::captured([&] {
+    const std::string out = pelktest::captured([&] {
         ball->setLinearDamping(kNaN);
         ball->setAngularDamping(-kInf);
     });
@@ -152,8 +152,8 @@ TEST(BadDampingTest, NonFiniteDampingKeepsTheOldValue) {
 TEST(BadSpringTest, SpringNeedsASolidOfThisSimulator) {
     auto sim = makeSimulator();
     auto other = makeSimulator();
-    Solid* foreign = coretest::makeBall(*other);
-    const std::string out = coretest::captured([&] {
+    Solid* foreign = pelktest::makeBall(*other);
+    const std::string out = pelktest::captured([&] {
         EXPECT_EQ(sim->createSpringMotor(nullptr), nullptr);
         EXPECT_EQ(sim->createSpringMotor(foreign), nullptr);
     });
@@ -166,11 +166,11 @@ TEST(BadSpringTest, SpringNeedsASolidOfThisSimulator) {
 
 TEST(BadSpringTest, NonFiniteTargetsKeepTheOldTarget) {
     auto sim = makeSimulator();
-    SpringMotor* spring = sim->createSpringMotor(coretest::makeBall(*sim));
+    SpringMotor* spring = sim->createSpringMotor(pelktest::makeBall(*sim));
     spring->setTargetPosition(Point3(1, 2, 3));
     Matrix44 bad;
     bad[5] = kNaN;
-    const std::string out = coretest::captured([&] {
+    const std::string out = pelktest::captured([&] {
         spring->setTargetPosition(Point3(kInf, 0, 0));
         spring->setTargetTransform(bad);
     });

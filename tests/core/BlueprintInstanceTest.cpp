@@ -2,13 +2,13 @@
 // shapes, params, joints with their settings, spaces, and every skipped item
 // with its message.
 
-#include "CoreTestSupport.h"
+#include "support/PelkTestSupport.h"
 #include "pelk/Blueprint.h"
 #include "pelk/Joint.h"
 #include "pelk/ode/ODESimulator.h"
 
 using namespace pelk;
-using coretest::makeSimulator;
+using pelktest::makeSimulator;
 
 namespace {
 
@@ -18,7 +18,7 @@ SolidData solidData(const std::string& name, float x, bool isStatic = false) {
     SolidData d;
     d.name = name;
     d.isStatic = isStatic;
-    d.transform = coretest::at(x, 0, 0);
+    d.transform = pelktest::at(x, 0, 0);
     ShapeData box;
     box.type = BOX_SHAPE;
     box.dimensions = Vec3(1, 1, 1);
@@ -114,7 +114,7 @@ TEST(InstantiateTest, EveryShapeTypeIsAddedAndUnknownOnesAreSkipped) {
     d.shapes.push_back(s);
     bp.addSolid(d);
     BlueprintInstance inst;
-    const std::string out = coretest::captured([&] { inst = sim->instantiateBlueprint(bp); });
+    const std::string out = pelktest::captured([&] { inst = sim->instantiateBlueprint(bp); });
     EXPECT_EQ(out, std::string("Warning in ") + kWhere +
                        ": Solid all has a shape of unknown type 9; ignoring Shape\n");
     const auto& shapes = static_cast<ODESolid*>(inst.getSolidEntry("all").solid)->getShapes();
@@ -216,7 +216,7 @@ TEST_P(BadJointTest, IsSkippedWithOneLineAndTheRestIsBuilt) {
     bp.addJoint(hingeData("bad", c.solid1, c.solid2));
     bp.addJoint(hingeData("good", "a", "b"));
     BlueprintInstance inst;
-    const std::string out = coretest::captured([&] { inst = sim->instantiateBlueprint(bp); });
+    const std::string out = pelktest::captured([&] { inst = sim->instantiateBlueprint(bp); });
     EXPECT_EQ(out, std::string("Error in ") + kWhere + ": Joint bad " + c.message + "\n");
     EXPECT_EQ(inst.joints.count("bad"), 0u);
     EXPECT_EQ(inst.joints.count("good"), 1u);
@@ -239,7 +239,7 @@ TEST(InstantiateTest, JointOnlyFindsSolidsOfThisBlueprint) {
     Blueprint second;
     second.addSolid(solidData("new", 2));
     second.addJoint(hingeData("link", "old", "new"));
-    const std::string out = coretest::captured([&] { sim->instantiateBlueprint(second); });
+    const std::string out = pelktest::captured([&] { sim->instantiateBlueprint(second); });
     EXPECT_EQ(out,
               std::string("Error in ") + kWhere + ": Joint link refers to a nonexistant Solid\n");
     EXPECT_EQ(sim->getNumJoints(), 0u);
@@ -252,7 +252,7 @@ TEST(InstantiateTest, JointTheEngineRefusesIsLeftOutOfTheInstance) {
     bp.addSolid(solidData("wall", 2, true));
     bp.addJoint(hingeData("weld", "ground", "wall"));
     BlueprintInstance inst;
-    const std::string out = coretest::captured([&] { inst = sim->instantiateBlueprint(bp); });
+    const std::string out = pelktest::captured([&] { inst = sim->instantiateBlueprint(bp); });
     EXPECT_NE(out.find("Error in pelk::ODESimulator::createHingeJoint: "), std::string::npos);
     EXPECT_TRUE(inst.joints.empty());
     EXPECT_EQ(sim->getNumJoints(), 0u);
@@ -267,7 +267,7 @@ TEST(InstantiateTest, SpacesTakeTheirSolidsAndSkipUnknownNames) {
     bp.addSpace({"a", "ghost", "b"});
     bp.addSpace({"c"});
     BlueprintInstance inst;
-    const std::string out = coretest::captured([&] { inst = sim->instantiateBlueprint(bp); });
+    const std::string out = pelktest::captured([&] { inst = sim->instantiateBlueprint(bp); });
     EXPECT_EQ(out, std::string("Warning in ") + kWhere +
                        ": Space refers to a nonexistant Solid ghost; ignoring it\n");
     ASSERT_EQ(sim->getNumSpaces(), 2u);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "CoreTestSupport.h"
+#include "support/PelkTestSupport.h"
 #include "pelk/Joint.h"
 #include "pelk/PhysicsListener.h"
 #include "pelk/ServoMotor.h"
@@ -12,7 +12,7 @@
 #include "pelk/ode/ODESimulator.h"
 
 using namespace pelk;
-using coretest::makeSimulator;
+using pelktest::makeSimulator;
 
 namespace {
 
@@ -24,8 +24,8 @@ public:
 
 TEST(DestroySolidTest, TakesTheMotorsThatDriveItAndNoOthers) {
     auto sim = makeSimulator();
-    Solid* a = coretest::makeBall(*sim);
-    Solid* b = coretest::makeBall(*sim, 3, 0, 0);
+    Solid* a = pelktest::makeBall(*sim);
+    Solid* b = pelktest::makeBall(*sim, 3, 0, 0);
     sim->createSpringMotor(a);
     SpringMotor* keep = sim->createSpringMotor(b);
     sim->createSpringMotor(a);
@@ -38,10 +38,10 @@ TEST(DestroySolidTest, TakesTheMotorsThatDriveItAndNoOthers) {
 
 TEST(DestroySolidTest, TakesItsJointsAndTheirMotors) {
     auto sim = makeSimulator();
-    Solid* a = coretest::makeBall(*sim);
-    Solid* b = coretest::makeBall(*sim, 2, 0, 0);
-    Solid* c = coretest::makeBall(*sim, 4, 0, 0);
-    Solid* d = coretest::makeBall(*sim, 6, 0, 0);
+    Solid* a = pelktest::makeBall(*sim);
+    Solid* b = pelktest::makeBall(*sim, 2, 0, 0);
+    Solid* c = pelktest::makeBall(*sim, 4, 0, 0);
+    Solid* d = pelktest::makeBall(*sim, 6, 0, 0);
     Joint* ab = sim->createHingeJoint(a, b, Point3(1, 0, 0), Vec3(0, 0, 1));
     Joint* bc = sim->createSliderJoint(b, c, Vec3(1, 0, 0));
     Joint* cd = sim->createHingeJoint(c, d, Point3(5, 0, 0), Vec3(0, 0, 1));
@@ -65,8 +65,8 @@ TEST(DestroySolidTest, TakesItsJointsAndTheirMotors) {
 TEST(DestroySolidTest, ForeignOrNullSolidChangesNothing) {
     auto sim = makeSimulator();
     auto other = makeSimulator();
-    Solid* mine = coretest::makeBall(*sim);
-    Solid* foreign = coretest::makeBall(*other);
+    Solid* mine = pelktest::makeBall(*sim);
+    Solid* foreign = pelktest::makeBall(*other);
     sim->createSpringMotor(mine);
     sim->destroySolid(foreign);
     sim->destroySolid(nullptr);
@@ -78,10 +78,10 @@ TEST(DestroySolidTest, ForeignOrNullSolidChangesNothing) {
 TEST(DestroyMotorTest, UnknownOrAlreadyDestroyedMotorChangesNothing) {
     auto sim = makeSimulator();
     auto other = makeSimulator();
-    Solid* ball = coretest::makeBall(*sim);
+    Solid* ball = pelktest::makeBall(*sim);
     SpringMotor* first = sim->createSpringMotor(ball);
     SpringMotor* second = sim->createSpringMotor(ball);
-    SpringMotor* foreign = other->createSpringMotor(coretest::makeBall(*other));
+    SpringMotor* foreign = other->createSpringMotor(pelktest::makeBall(*other));
     sim->destroyMotor(first);
     EXPECT_EQ(sim->getNumMotors(), 1u);
     sim->destroyMotor(first);
@@ -103,7 +103,7 @@ protected:
     }
 
     Joint* hang(float x, JointBreakMode mode) {
-        Solid* ball = coretest::makeBall(*sim, x, -1, 0);
+        Solid* ball = pelktest::makeBall(*sim, x, -1, 0);
         Joint* j = sim->createBallJoint(ball, post, Point3(x, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0),
                                         Vec3(0, 0, 1));
         j->setBreakMode(mode, 1.0f, 0.0f);
@@ -111,7 +111,7 @@ protected:
         return j;
     }
 
-    coretest::SimulatorPtr sim;
+    pelktest::SimulatorPtr sim;
     Solid* post = nullptr;
     BreakCounter counter;
 };
@@ -158,8 +158,8 @@ TEST_F(BreakFixture, BrokenJointTakesTheMotorsThatDriveIt) {
 
 TEST(ReleaseTest, ReleaseDestroysEverythingAndTheDestructorStaysHarmless) {
     auto sim = makeSimulator(Vec3(0, -10, 0));
-    Solid* a = coretest::makeBall(*sim);
-    Solid* b = coretest::makeBall(*sim, 2, 0, 0);
+    Solid* a = pelktest::makeBall(*sim);
+    Solid* b = pelktest::makeBall(*sim, 2, 0, 0);
     Joint* j = sim->createHingeJoint(a, b, Point3(1, 0, 0), Vec3(0, 0, 1));
     sim->createServoMotor(j, 0, ANGULAR_SERVO, 1.0f);
     sim->createSpringMotor(a);
@@ -171,7 +171,7 @@ TEST(ReleaseTest, ReleaseDestroysEverythingAndTheDestructorStaysHarmless) {
     EXPECT_EQ(sim->getNumSpaces(), 0u);
     EXPECT_EQ(static_cast<ODESimulator*>(sim.get())->getWorldID(), nullptr);
 
-    const std::string out = coretest::captured([&] {
+    const std::string out = pelktest::captured([&] {
         EXPECT_EQ(sim->createSolid(false, Matrix44()), nullptr);
         EXPECT_EQ(sim->createSpace(), nullptr);
         sim->advance(0.01f);
@@ -192,7 +192,7 @@ TEST(SeveralSimulatorsTest, OneAfterAnotherEachWorks) {
         auto sim = makeSimulator(Vec3(0, -10, 0));
         Solid* ground = sim->createSolid(true, Matrix44());
         ground->addBox(Vec3(10, 1, 10), Matrix44(), defaultMaterial);
-        Solid* ball = coretest::makeBall(*sim, 0, 2, 0);
+        Solid* ball = pelktest::makeBall(*sim, 0, 2, 0);
         for (int i = 0; i < 10; ++i) {
             sim->advance(0.1f);
         }
@@ -205,10 +205,10 @@ TEST(SeveralSimulatorsTest, SideBySideEachWorksAndOutlivesTheOther) {
     auto second = makeSimulator(Vec3(0, -10, 0));
     Solid* ground1 = first->createSolid(true, Matrix44());
     ground1->addBox(Vec3(10, 1, 10), Matrix44(), defaultMaterial);
-    Solid* ball1 = coretest::makeBall(*first, 0, 2, 0);
+    Solid* ball1 = pelktest::makeBall(*first, 0, 2, 0);
     Solid* ground2 = second->createSolid(true, Matrix44());
     ground2->addBox(Vec3(10, 1, 10), Matrix44(), defaultMaterial);
-    Solid* ball2 = coretest::makeBall(*second, 0, 3, 0);
+    Solid* ball2 = pelktest::makeBall(*second, 0, 3, 0);
     for (int i = 0; i < 10; ++i) {
         first->advance(0.1f);
         second->advance(0.1f);
@@ -223,7 +223,7 @@ TEST(SeveralSimulatorsTest, SideBySideEachWorksAndOutlivesTheOther) {
         second->advance(0.1f);
     }
     EXPECT_NEAR(ball2->getPosition().y, 1.0f, 0.05f);
-    Solid* late = coretest::makeBall(*second, 3, 3, 0);
+    Solid* late = pelktest::makeBall(*second, 3, 3, 0);
     for (int i = 0; i < 10; ++i) {
         second->advance(0.1f);
     }

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "CoreTestSupport.h"
+#include "support/PelkTestSupport.h"
 
 using namespace pelk;
-using coretest::makeSimulator;
+using pelktest::makeSimulator;
 
 namespace {
 
@@ -16,11 +16,11 @@ constexpr float kStep = 0.01f;
 // The force the engine applied in each of `steps` single steps, in x.
 std::vector<double> forcesPerStep(Simulator& sim, Solid* s, int steps) {
     std::vector<double> forces;
-    const double mass = coretest::massOf(s);
+    const double mass = pelktest::massOf(s);
     for (int i = 0; i < steps; ++i) {
-        const double before = dBodyGetLinearVel(coretest::bodyOf(s))[0];
+        const double before = dBodyGetLinearVel(pelktest::bodyOf(s))[0];
         sim.advance(kStep);
-        const double after = dBodyGetLinearVel(coretest::bodyOf(s))[0];
+        const double after = dBodyGetLinearVel(pelktest::bodyOf(s))[0];
         forces.push_back((after - before) * mass / kStep);
     }
     return forces;
@@ -38,7 +38,7 @@ class ForceDurationTest : public testing::TestWithParam<QueueCase> {};
 TEST_P(ForceDurationTest, ActsForItsDurationWithTheLastPartialStepScaled) {
     const QueueCase& c = GetParam();
     auto sim = makeSimulator();
-    Solid* ball = coretest::makeBall(*sim);
+    Solid* ball = pelktest::makeBall(*sim);
     ball->pushWorldForce(Vec3(10, 0, 0), c.duration);
     ASSERT_EQ(ball->getNumQueuedForces(), 1u);
 
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ForceQueueTest, SeveralForcesAddUpAndLeaveOneByOne) {
     auto sim = makeSimulator();
-    Solid* ball = coretest::makeBall(*sim);
+    Solid* ball = pelktest::makeBall(*sim);
     ball->pushWorldForce(Vec3(10, 0, 0), -1.0f);
     ball->pushWorldForce(Vec3(4, 0, 0), 0.03f);
     ball->pushWorldForce(Vec3(1, 0, 0), 0.015f);
@@ -102,8 +102,8 @@ TEST_P(ForceKindTest, ReachesTheEngineAsItsKindSays) {
     s->queueForce(f);
     // One step's force pass without the engine step: read ODE's accumulators.
     s->applyQueuedForces(kStep);
-    const dReal* force = dBodyGetForce(coretest::bodyOf(s));
-    const dReal* torque = dBodyGetTorque(coretest::bodyOf(s));
+    const dReal* force = dBodyGetForce(pelktest::bodyOf(s));
+    const dReal* torque = dBodyGetTorque(pelktest::bodyOf(s));
     EXPECT_NEAR(force[0], c.force.x, 1e-6);
     EXPECT_NEAR(force[1], c.force.y, 1e-6);
     EXPECT_NEAR(force[2], c.force.z, 1e-6);
@@ -148,7 +148,7 @@ TEST(ForceQueueTest, StaticSolidKeepsItsQueueUntilItTurnsDynamic) {
 
 TEST(ForceQueueTest, QueuedForceWakesASleepingSolidBeforeTheEngineStep) {
     auto sim = makeSimulator();
-    Solid* ball = coretest::makeBall(*sim);
+    Solid* ball = pelktest::makeBall(*sim);
     ball->setAsleep(true);
     ASSERT_TRUE(ball->isAsleep());
     ball->pushWorldForce(Vec3(10, 0, 0), -1.0f);

@@ -1,13 +1,13 @@
 // The servo motor on a real hinge: the drive speed it hands to ODE, waking,
 // and its lifetime bound to its joint and the joint's solids.
 
-#include "CoreTestSupport.h"
+#include "support/PelkTestSupport.h"
 #include "pelk/Joint.h"
 #include "pelk/ServoMotor.h"
 #include "pelk/ode/ODEJoint.h"
 
 using namespace pelk;
-using coretest::makeSimulator;
+using pelktest::makeSimulator;
 
 namespace {
 
@@ -18,7 +18,7 @@ class ServoFixture : public testing::Test {
 protected:
     void SetUp() override {
         sim = makeSimulator();
-        ball = coretest::makeBall(*sim, 1, 0, 0);
+        ball = pelktest::makeBall(*sim, 1, 0, 0);
         post = sim->createSolid(true, Matrix44());
         post->addBox(Vec3(0.2f, 0.2f, 0.2f), Matrix44(), defaultMaterial);
         hinge = sim->createHingeJoint(ball, post, Point3(0, 0, 0), Vec3(0, 0, 1));
@@ -30,7 +30,7 @@ protected:
         return dJointGetHingeParam(dynamic_cast<ODEJoint*>(hinge)->getJointID(), parameter);
     }
 
-    coretest::SimulatorPtr sim;
+    pelktest::SimulatorPtr sim;
     Solid* ball = nullptr;
     Solid* post = nullptr;
     Joint* hinge = nullptr;
@@ -96,7 +96,7 @@ TEST_F(ServoFixture, DrivesTheHingeToItsTargetThroughTheSteps) {
 
 TEST_F(ServoFixture, ServoDrivesTheSolidsOfItsJointOnly) {
     ServoMotor* servo = sim->createServoMotor(hinge, 0, ANGULAR_SERVO, 1.0f);
-    Solid* other = coretest::makeBall(*sim, 5, 0, 0);
+    Solid* other = pelktest::makeBall(*sim, 5, 0, 0);
     EXPECT_TRUE(servo->drivesJoint(hinge));
     EXPECT_TRUE(servo->drivesSolid(ball));
     EXPECT_TRUE(servo->drivesSolid(post));
@@ -106,11 +106,11 @@ TEST_F(ServoFixture, ServoDrivesTheSolidsOfItsJointOnly) {
 
 TEST_F(ServoFixture, ServoOnAForeignJointIsRefused) {
     auto otherSim = makeSimulator();
-    Solid* a = coretest::makeBall(*otherSim);
-    Solid* b = coretest::makeBall(*otherSim, 2, 0, 0);
+    Solid* a = pelktest::makeBall(*otherSim);
+    Solid* b = pelktest::makeBall(*otherSim, 2, 0, 0);
     Joint* foreign = otherSim->createBallJoint(a, b, Point3(1, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0),
                                                Vec3(0, 0, 1));
-    const std::string out = coretest::captured([&] {
+    const std::string out = pelktest::captured([&] {
         EXPECT_EQ(sim->createServoMotor(foreign, 0, ANGULAR_SERVO, 1.0f), nullptr);
         EXPECT_EQ(sim->createServoMotor(nullptr, 0, ANGULAR_SERVO, 1.0f), nullptr);
     });

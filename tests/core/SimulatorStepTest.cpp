@@ -5,11 +5,11 @@
 #include <functional>
 #include <vector>
 
-#include "CoreTestSupport.h"
+#include "support/PelkTestSupport.h"
 #include "pelk/PhysicsListener.h"
 
 using namespace pelk;
-using coretest::makeSimulator;
+using pelktest::makeSimulator;
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST_P(StepCountTest, RunsWholeStepsAndCarriesTheRest) {
     const StepCase& c = GetParam();
     auto sim = makeSimulator(Vec3(0, kGravity, 0), c.step);
     sim->setStepCapEnabled(c.cap);
-    Solid* ball = coretest::makeBall(*sim);
+    Solid* ball = pelktest::makeBall(*sim);
     for (float e : c.elapsed) {
         sim->advance(e);
     }
@@ -58,33 +58,33 @@ TEST(StepSizeTest, NewStepSizeActsFromTheNextStep) {
     auto sim = makeSimulator(Vec3(0, kGravity, 0), 0.0167f);
     sim->setStepSize(0.01f);
     EXPECT_FLOAT_EQ(sim->getStepSize(), 0.01f);
-    Solid* ball = coretest::makeBall(*sim);
+    Solid* ball = pelktest::makeBall(*sim);
     sim->advance(0.05f);
     EXPECT_EQ(stepsTaken(ball, 0.01f), 5);
 }
 
 TEST(PosePushTest, ModifiedTransformReachesTheEngineBeforeTheFirstStep) {
     auto sim = makeSimulator();
-    Solid* ball = coretest::makeBall(*sim);
+    Solid* ball = pelktest::makeBall(*sim);
     sim->advance(0.0f);
     EXPECT_FALSE(ball->getTransform().modified);
 
     ball->getTransform()[13] = 4.0f;  // marks the transform modified
     sim->advance(0.0f);               // no step follows, the pose is still pushed
     EXPECT_FALSE(ball->getTransform().modified);
-    EXPECT_DOUBLE_EQ(dBodyGetPosition(coretest::bodyOf(ball))[1], 4.0);
+    EXPECT_DOUBLE_EQ(dBodyGetPosition(pelktest::bodyOf(ball))[1], 4.0);
 }
 
 TEST(PosePushTest, TransformWithoutMarkStaysOutOfTheEngine) {
     auto sim = makeSimulator();
-    Solid* ball = coretest::makeBall(*sim);
+    Solid* ball = pelktest::makeBall(*sim);
     sim->advance(0.0f);
 
-    Matrix44 moved = coretest::at(0, 7, 0);
+    Matrix44 moved = pelktest::at(0, 7, 0);
     moved.modified = false;
     ball->setTransform(moved);
     sim->advance(0.01f);
-    EXPECT_DOUBLE_EQ(dBodyGetPosition(coretest::bodyOf(ball))[1], 0.0);
+    EXPECT_DOUBLE_EQ(dBodyGetPosition(pelktest::bodyOf(ball))[1], 0.0);
     EXPECT_FLOAT_EQ(ball->getPosition().y, 0.0f);  // the step brought the engine's pose back
 
     moved.modified = true;
@@ -104,7 +104,7 @@ class LinearLimitTest : public testing::TestWithParam<LimitCase> {};
 TEST_P(LinearLimitTest, EachComponentStaysWithinTheLimitBothWays) {
     const LimitCase& c = GetParam();
     auto sim = makeSimulator();
-    Solid* ball = coretest::makeBall(*sim);
+    Solid* ball = pelktest::makeBall(*sim);
     ball->setWorldLinearVelocity(c.velocity);
     sim->advance(0.01f);
     const Vec3 v = ball->getWorldLinearVelocity();
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AngularLimitTest, EachComponentStaysWithinTheLimitBothWays) {
     auto sim = makeSimulator();
     sim->setMaxAngularSpeed(500.0f);
-    Solid* ball = coretest::makeBall(*sim);
+    Solid* ball = pelktest::makeBall(*sim);
     ball->setWorldAngularVelocity(Vec3(-900, 100, 700));
     sim->advance(0.01f);
     const Vec3 w = ball->getWorldAngularVelocity();
@@ -134,7 +134,7 @@ TEST(AngularLimitTest, EachComponentStaysWithinTheLimitBothWays) {
 }
 
 TEST(SimulatorDefaultsTest, FieldsStartAsDocumented) {
-    auto sim = coretest::SimulatorPtr(createSimulator(Vec3(0, -19.62f, 0), 0.0167f));
+    auto sim = pelktest::SimulatorPtr(createSimulator(Vec3(0, -19.62f, 0), 0.0167f));
     EXPECT_FLOAT_EQ(sim->getStepSize(), 0.0167f);
     EXPECT_FLOAT_EQ(sim->getDefaultLinearDamping(), 0.15f);
     EXPECT_FLOAT_EQ(sim->getDefaultAngularDamping(), 0.15f);
@@ -162,7 +162,7 @@ public:
 
 TEST(ContactNotifyTest, TheListenerDecidesAndNoListenerAccepts) {
     auto sim = makeSimulator();
-    Solid* s = coretest::makeBall(*sim);
+    Solid* s = pelktest::makeBall(*sim);
     EXPECT_TRUE(s->notifyContact(ContactEvent()));
     RejectingListener listener;
     s->setListener(&listener);

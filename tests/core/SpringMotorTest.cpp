@@ -2,12 +2,12 @@
 // motor queues one-step forces, so one step changes the body's velocity by
 // F / m * step and its angular velocity by I^-1 * T * step.
 
-#include "CoreTestSupport.h"
+#include "support/PelkTestSupport.h"
 #include "pelk/AngleBetween.h"
 #include "pelk/SpringMotor.h"
 
 using namespace pelk;
-using coretest::makeSimulator;
+using pelktest::makeSimulator;
 
 namespace {
 
@@ -16,11 +16,11 @@ constexpr float kStep = 0.01f;
 // The world force the motor's last update applied, from the velocity change
 // of one step.
 Vec3 forceOfOneStep(Simulator& sim, Solid* s) {
-    const dReal* v = dBodyGetLinearVel(coretest::bodyOf(s));
+    const dReal* v = dBodyGetLinearVel(pelktest::bodyOf(s));
     const double before[3] = {v[0], v[1], v[2]};
     sim.advance(kStep);
-    const double m = coretest::massOf(s);
-    v = dBodyGetLinearVel(coretest::bodyOf(s));
+    const double m = pelktest::massOf(s);
+    v = dBodyGetLinearVel(pelktest::bodyOf(s));
     return Vec3(static_cast<float>((v[0] - before[0]) * m / kStep),
                 static_cast<float>((v[1] - before[1]) * m / kStep),
                 static_cast<float>((v[2] - before[2]) * m / kStep));
@@ -38,7 +38,7 @@ class LinearSpringTest : public testing::TestWithParam<LinearCase> {};
 TEST_P(LinearSpringTest, PullsWithStiffnessAndDampsWithDamping) {
     const LinearCase& c = GetParam();
     auto sim = makeSimulator();
-    Solid* ball = coretest::makeBall(*sim);
+    Solid* ball = pelktest::makeBall(*sim);
     ball->setWorldLinearVelocity(c.velocity);
     SpringMotor* spring = sim->createSpringMotor(ball);
     spring->enableSpring(LINEAR_SPRING);
@@ -73,10 +73,10 @@ TEST(AngularSpringTest, TurnsTowardsTheTargetOrientation) {
     spring->setTargetTransform(Matrix44());
 
     dMass mass;
-    dBodyGetMass(coretest::bodyOf(ball), &mass);
+    dBodyGetMass(pelktest::bodyOf(ball), &mass);
     sim->advance(kStep);
     // A sphere's inertia is the same about every axis: torque = I * dw / dt.
-    const dReal* w = dBodyGetAngularVel(coretest::bodyOf(ball));
+    const dReal* w = dBodyGetAngularVel(pelktest::bodyOf(ball));
     const double torqueY = mass.I[5] * w[1] / kStep;
     EXPECT_NEAR(torqueY, -300.0, 1e-2);
     EXPECT_NEAR(w[0], 0.0, 1e-9);
@@ -85,14 +85,14 @@ TEST(AngularSpringTest, TurnsTowardsTheTargetOrientation) {
 
 TEST(AngularSpringTest, AtTheTargetPoseAndAtRestNothingActs) {
     auto sim = makeSimulator();
-    Solid* ball = coretest::makeBall(*sim);
+    Solid* ball = pelktest::makeBall(*sim);
     SpringMotor* spring = sim->createSpringMotor(ball);
     spring->enableSpring(LINEAR_SPRING);
     spring->enableSpring(ANGULAR_SPRING);
     spring->setTargetTransform(Matrix44());
     sim->advance(kStep);
-    const dReal* v = dBodyGetLinearVel(coretest::bodyOf(ball));
-    const dReal* w = dBodyGetAngularVel(coretest::bodyOf(ball));
+    const dReal* v = dBodyGetLinearVel(pelktest::bodyOf(ball));
+    const dReal* w = dBodyGetAngularVel(pelktest::bodyOf(ball));
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(v[i], 0.0, 1e-9);
         EXPECT_NEAR(w[i], 0.0, 1e-9);
@@ -101,7 +101,7 @@ TEST(AngularSpringTest, AtTheTargetPoseAndAtRestNothingActs) {
 
 TEST(SpringMotorTest, StartsOffWithZeroTargetsAndDocumentedCoefficients) {
     auto sim = makeSimulator();
-    Solid* ball = coretest::makeBall(*sim, 3, 0, 0);
+    Solid* ball = pelktest::makeBall(*sim, 3, 0, 0);
     SpringMotor* spring = sim->createSpringMotor(ball);
     EXPECT_FALSE(spring->isSpringEnabled(LINEAR_SPRING));
     EXPECT_FALSE(spring->isSpringEnabled(ANGULAR_SPRING));
@@ -125,7 +125,7 @@ TEST(SpringMotorTest, StartsOffWithZeroTargetsAndDocumentedCoefficients) {
 
 TEST(SpringMotorTest, TargetTransformAxesAreUnitOrZero) {
     auto sim = makeSimulator();
-    SpringMotor* spring = sim->createSpringMotor(coretest::makeBall(*sim));
+    SpringMotor* spring = sim->createSpringMotor(pelktest::makeBall(*sim));
     Matrix44 m;
     m[0] = 0.0f;  // zero right axis stays zero
     m[5] = 3.0f;  // long up axis is made unit length

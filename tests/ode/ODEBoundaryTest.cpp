@@ -6,11 +6,11 @@
 #include <functional>
 #include <limits>
 
-#include "OdeTestSupport.h"
+#include "support/PelkTestSupport.h"
 #include "pelk/ode/ODESimulator.h"
 
 using namespace pelk;
-using odetest::makeSimulator;
+using pelktest::makeSimulator;
 
 namespace {
 
@@ -32,11 +32,11 @@ TEST_P(NonFiniteInputTest, IsRefusedWithAWarningAndTheEngineKeepsItsState) {
     auto sim = makeSimulator(Vec3(0, -10, 0));
     Solid* ground = sim->createSolid(true, Matrix44());
     ground->addBox(Vec3(10, 1, 10), Matrix44(), defaultMaterial);
-    Solid* ball = odetest::makeBall(*sim, 0, 2, 0);
+    Solid* ball = pelktest::makeBall(*sim, 0, 2, 0);
     ball->setWorldLinearVelocity(Vec3(1, 0, 0));
     ball->setWorldAngularVelocity(Vec3(0, 10, 0));
     sim->advance(0.0f);
-    dBodyID body = odetest::bodyOf(ball);
+    dBodyID body = pelktest::bodyOf(ball);
     const dReal* p = dBodyGetPosition(body);
     const double pos[3] = {p[0], p[1], p[2]};
     const double vel = dBodyGetLinearVel(body)[0];
@@ -44,7 +44,7 @@ TEST_P(NonFiniteInputTest, IsRefusedWithAWarningAndTheEngineKeepsItsState) {
     dMass mass;
     dBodyGetMass(body, &mass);
 
-    const std::string out = odetest::captured([&] { c.act(*sim, *ball); });
+    const std::string out = pelktest::captured([&] { c.act(*sim, *ball); });
     EXPECT_EQ(out, std::string(c.message) + "\n");
     p = dBodyGetPosition(body);
     EXPECT_DOUBLE_EQ(p[0], pos[0]);
@@ -161,7 +161,7 @@ TEST(NonFiniteCreationTest, SolidCreatedFromANonFiniteTransformStartsAtTheOrigin
     Matrix44 bad;
     bad[0] = kNaN;
     Solid* s = nullptr;
-    const std::string out = odetest::captured([&] { s = sim->createSolid(false, bad); });
+    const std::string out = pelktest::captured([&] { s = sim->createSolid(false, bad); });
     EXPECT_EQ(out,
               "Warning in pelk::ODESolid::ODESolid: Non-finite transform ignored; using the "
               "identity\n");
@@ -174,8 +174,8 @@ TEST(NonFiniteCreationTest, SolidCreatedFromANonFiniteTransformStartsAtTheOrigin
 TEST(NonFiniteCreationTest, SimulatorWithNonFiniteGravityHasNone) {
     Simulator* raw = nullptr;
     const std::string out =
-        odetest::captured([&] { raw = createSimulator(Vec3(kInf, 0, 0), 0.01f); });
-    odetest::SimulatorPtr sim(raw);
+        pelktest::captured([&] { raw = createSimulator(Vec3(kInf, 0, 0), 0.01f); });
+    pelktest::SimulatorPtr sim(raw);
     EXPECT_EQ(out, "Warning in pelk::ODESimulator::setGravity: Non-finite gravity ignored\n");
     EXPECT_FLOAT_EQ(sim->getGravity().x, 0.0f);
 }

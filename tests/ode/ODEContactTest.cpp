@@ -3,12 +3,12 @@
 
 #include <vector>
 
-#include "OdeTestSupport.h"
+#include "support/PelkTestSupport.h"
 #include "pelk/PhysicsListener.h"
 #include "pelk/ode/ODESimulator.h"
 
 using namespace pelk;
-using odetest::makeSimulator;
+using pelktest::makeSimulator;
 
 namespace {
 
@@ -26,9 +26,9 @@ void run(Simulator& sim, float seconds) {
 }
 
 TEST(RestTest, DroppedBoxComesToRestOnThePlaneAndFallsAsleep) {
-    odetest::SimulatorPtr sim(createSimulator(Vec3(0, -9.81f, 0), 0.01f));
+    pelktest::SimulatorPtr sim(createSimulator(Vec3(0, -9.81f, 0), 0.01f));
     addGround(*sim);
-    Solid* box = sim->createSolid(false, odetest::at(0, 3, 0));
+    Solid* box = sim->createSolid(false, pelktest::at(0, 3, 0));
     box->addBox(Vec3(1, 1, 1), Matrix44(), defaultMaterial);
     run(*sim, 5.0f);
     EXPECT_NEAR(box->getPosition().y, 0.5f, 0.01f);
@@ -38,9 +38,9 @@ TEST(RestTest, DroppedBoxComesToRestOnThePlaneAndFallsAsleep) {
 }
 
 TEST(RestTest, SleepingSolidOnAStaticOneStaysAsleepAndStill) {
-    odetest::SimulatorPtr sim(createSimulator(Vec3(0, -9.81f, 0), 0.01f));
+    pelktest::SimulatorPtr sim(createSimulator(Vec3(0, -9.81f, 0), 0.01f));
     addGround(*sim);
-    Solid* box = sim->createSolid(false, odetest::at(0, 0.5f, 0));
+    Solid* box = sim->createSolid(false, pelktest::at(0, 0.5f, 0));
     box->addBox(Vec3(1, 1, 1), Matrix44(), defaultMaterial);
     box->setAsleep(true);
     box->setWorldLinearVelocity(Vec3(3, 0, 0));
@@ -51,10 +51,10 @@ TEST(RestTest, SleepingSolidOnAStaticOneStaysAsleepAndStill) {
 }
 
 TEST(RestTest, NoSleepTendencyKeepsTheSolidAwake) {
-    odetest::SimulatorPtr sim(createSimulator(Vec3(0, -9.81f, 0), 0.01f));
+    pelktest::SimulatorPtr sim(createSimulator(Vec3(0, -9.81f, 0), 0.01f));
     sim->setSleepTendency(0.0f);
     addGround(*sim);
-    Solid* box = sim->createSolid(false, odetest::at(0, 1, 0));
+    Solid* box = sim->createSolid(false, pelktest::at(0, 1, 0));
     box->addBox(Vec3(1, 1, 1), Matrix44(), defaultMaterial);
     run(*sim, 5.0f);
     EXPECT_NEAR(box->getPosition().y, 0.5f, 0.01f);
@@ -79,7 +79,7 @@ TEST_P(BounceTest, BouncinessDecidesTheRebound) {
     // bounce.
     const Material m(0.0f, 1.0f, c.bounciness, 1.0f);
     addGround(*sim, m);
-    Solid* ball = sim->createSolid(false, odetest::at(0, 3.0f, 0));
+    Solid* ball = sim->createSolid(false, pelktest::at(0, 3.0f, 0));
     ball->addSphere(0.5f, Matrix44(), m);
     float highest = 0.0f;
     bool landed = false;
@@ -122,7 +122,7 @@ TEST_P(SlideTest, FrictionDecidesHowFarABoxSlides) {
     auto sim = makeSimulator(Vec3(0, -10, 0));
     const Material m(0.8f, c.friction, 0.0f, 1.0f);
     addGround(*sim, m);
-    Solid* box = sim->createSolid(false, odetest::at(0, 0.1f, 0));
+    Solid* box = sim->createSolid(false, pelktest::at(0, 0.1f, 0));
     box->addBox(Vec3(2, 0.2f, 2), Matrix44(), m);
     run(*sim, 0.3f);  // settle
     box->setWorldLinearVelocity(Vec3(2, 0, 0));
@@ -177,11 +177,11 @@ TEST_P(ContactPairTest, ContactActsOnTheSolidsTheRuleSays) {
     Solid* moving = nullptr;
     Solid* resting = nullptr;
     if (c.restingFirst) {
-        resting = odetest::makeBall(*sim, 1.05f, 0, 0, 0.5f, c.restingDensity);
-        moving = odetest::makeBall(*sim, 0, 0, 0, 0.5f, c.movingDensity);
+        resting = pelktest::makeBall(*sim, 1.05f, 0, 0, 0.5f, c.restingDensity);
+        moving = pelktest::makeBall(*sim, 0, 0, 0, 0.5f, c.movingDensity);
     } else {
-        moving = odetest::makeBall(*sim, 0, 0, 0, 0.5f, c.movingDensity);
-        resting = odetest::makeBall(*sim, 1.05f, 0, 0, 0.5f, c.restingDensity);
+        moving = pelktest::makeBall(*sim, 0, 0, 0, 0.5f, c.movingDensity);
+        resting = pelktest::makeBall(*sim, 1.05f, 0, 0, 0.5f, c.restingDensity);
     }
     Rejector movingListener(c.movingListener == 1);
     Rejector restingListener(c.restingListener == 1);
@@ -239,8 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ContactListenerTest, EachSolidHearsThePairOncePerStepFromItsSide) {
     auto sim = makeSimulator();
-    Solid* a = odetest::makeBall(*sim);
-    Solid* b = odetest::makeBall(*sim, 0.9f, 0, 0);
+    Solid* a = pelktest::makeBall(*sim);
+    Solid* b = pelktest::makeBall(*sim, 0.9f, 0, 0);
     Rejector hearA(true);
     Rejector hearB(true);
     a->setListener(&hearA);
@@ -264,7 +264,7 @@ TEST(ContactListenerTest, EachSolidHearsThePairOncePerStepFromItsSide) {
 TEST(ContactListenerTest, DynamicSolidRejectingAStaticOnePassesThrough) {
     auto sim = makeSimulator(Vec3(0, -10, 0));
     addGround(*sim);
-    Solid* ball = odetest::makeBall(*sim, 0, 2, 0);
+    Solid* ball = pelktest::makeBall(*sim, 0, 2, 0);
     Rejector reject(false);
     ball->setListener(&reject);
     run(*sim, 1.0f);
@@ -277,7 +277,7 @@ TEST(ContactListenerTest, StaticSolidRejectingStillStopsTheDynamicOne) {
     Solid* ground = addGround(*sim);
     Rejector reject(false);
     ground->setListener(&reject);
-    Solid* ball = odetest::makeBall(*sim, 0, 2, 0);
+    Solid* ball = pelktest::makeBall(*sim, 0, 2, 0);
     run(*sim, 2.0f);
     EXPECT_NEAR(ball->getPosition().y, 0.5f, 0.02f);
 }
@@ -302,9 +302,9 @@ TEST_P(NoContactTest, OverlapProducesNoContact) {
     a->setListener(&hear);
     Solid* b = a;
     if (c.sameSolid) {
-        a->addBox(Vec3(1, 1, 1), odetest::at(0.5f, 0, 0), defaultMaterial);
+        a->addBox(Vec3(1, 1, 1), pelktest::at(0.5f, 0, 0), defaultMaterial);
     } else {
-        b = sim->createSolid(c.bothStatic, odetest::at(0.5f, 0, 0));
+        b = sim->createSolid(c.bothStatic, pelktest::at(0.5f, 0, 0));
         b->addBox(Vec3(1, 1, 1), Matrix44(), defaultMaterial);
         b->setListener(&hear);
     }
@@ -329,7 +329,7 @@ TEST(NoContactTest, OverlappingFreeSolidsDoPushApart) {
     auto sim = makeSimulator();
     Solid* a = sim->createSolid(false, Matrix44());
     a->addBox(Vec3(1, 1, 1), Matrix44(), defaultMaterial);
-    Solid* b = sim->createSolid(false, odetest::at(0.5f, 0, 0));
+    Solid* b = sim->createSolid(false, pelktest::at(0.5f, 0, 0));
     b->addBox(Vec3(1, 1, 1), Matrix44(), defaultMaterial);
     run(*sim, 0.5f);
     EXPECT_GT(b->getPosition().x - a->getPosition().x, 0.9f);

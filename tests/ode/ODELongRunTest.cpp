@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "OdeTestSupport.h"
+#include "support/PelkTestSupport.h"
 #include "pelk/Blueprint.h"
 #include "pelk/BlueprintManager.h"
 #include "pelk/Joint.h"
@@ -147,11 +147,11 @@ void runSixtySeconds(Simulator& sim) {
 }
 
 TEST(LongRunTest, EveryShapeJointAndNestedSpaceRunsAMinute) {
-    odetest::SimulatorPtr sim(createSimulator(Vec3(0, -19.62f, 0), 0.0167f));
+    pelktest::SimulatorPtr sim(createSimulator(Vec3(0, -19.62f, 0), 0.0167f));
     sim->setStepSize(0.01f);
     BlueprintInstance inst;
     const std::string out =
-        odetest::captured([&] { inst = sim->instantiateBlueprint(everythingBlueprint()); });
+        pelktest::captured([&] { inst = sim->instantiateBlueprint(everythingBlueprint()); });
     EXPECT_EQ(out, "");
     EXPECT_EQ(inst.solids.size(), 20u);
     EXPECT_EQ(inst.joints.size(), 6u);
@@ -168,7 +168,7 @@ TEST(LongRunTest, EveryShapeJointAndNestedSpaceRunsAMinute) {
 
 TEST(LongRunTest, DeliveredBlueprintRunsAMinute) {
     const std::string file = std::string(VOSTREL_SOURCE_DIR) + "/data/physics/vostrel.xml";
-    odetest::SimulatorPtr sim(createSimulator(Vec3(0, -19.62f, 0), 0.0167f));
+    pelktest::SimulatorPtr sim(createSimulator(Vec3(0, -19.62f, 0), 0.0167f));
     sim->setStepSize(0.01f);
     BlueprintManager::getInstance().loadFile(file);
     const Blueprint bp = BlueprintManager::getInstance().getBlueprint("vostrel");

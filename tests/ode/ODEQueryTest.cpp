@@ -5,17 +5,17 @@
 #include <map>
 #include <vector>
 
-#include "OdeTestSupport.h"
+#include "support/PelkTestSupport.h"
 #include "pelk/PhysicsListener.h"
 #include "pelk/ode/ODESimulator.h"
 
 using namespace pelk;
-using odetest::makeSimulator;
+using pelktest::makeSimulator;
 
 namespace {
 
 Solid* staticBall(Simulator& sim, float x, float y, float z, float radius, Space* space = nullptr) {
-    Solid* s = sim.createSolid(true, odetest::at(x, y, z), space);
+    Solid* s = sim.createSolid(true, pelktest::at(x, y, z), space);
     s->addSphere(radius, Matrix44(), defaultMaterial);
     return s;
 }
@@ -70,9 +70,9 @@ TEST(RayCastTest, FindsDynamicSleepingNestedAndPlaneShapes) {
     ground->addPlane(abcd, defaultMaterial);
     Space* space = sim->createSpace(sim->createSpace());
     Solid* nested = staticBall(*sim, 0, 0, 10, 1, space);
-    Solid* sleeper = odetest::makeBall(*sim, 10, 0, 0);
+    Solid* sleeper = pelktest::makeBall(*sim, 10, 0, 0);
     sleeper->setAsleep(true);
-    Solid* box = sim->createSolid(false, odetest::at(-10, 0, 0));
+    Solid* box = sim->createSolid(false, pelktest::at(-10, 0, 0));
     box->addBox(Vec3(2, 2, 2), Matrix44(), defaultMaterial);
 
     RayHit hit;
@@ -116,7 +116,7 @@ TEST_P(BadRayTest, IsRefusedAsAMiss) {
     staticBall(*sim, 0, 0, 0, 1);
     RayHit hit;
     const std::string out =
-        odetest::captured([&] { sim->castRay(c.origin, c.direction, c.length, hit); });
+        pelktest::captured([&] { sim->castRay(c.origin, c.direction, c.length, hit); });
     EXPECT_EQ(out,
               "Warning in pelk::ODESimulator::castRay: Ray needs a finite origin, a finite "
               "non-zero direction and a finite, non-negative length; nothing hit\n");
@@ -142,21 +142,21 @@ protected:
         return out;
     }
 
-    odetest::SimulatorPtr sim = makeSimulator();
+    pelktest::SimulatorPtr sim = makeSimulator();
 };
 
 TEST_F(TouchFixture, ListsEachNeighbourOnceAndNeverTheProbe) {
     Solid* a = staticBall(*sim, 1, 0, 0, 0.6f);
-    Solid* b = odetest::makeBall(*sim, -1, 0, 0, 0.6f);
+    Solid* b = pelktest::makeBall(*sim, -1, 0, 0, 0.6f);
     b->setAsleep(true);
-    Solid* twoShapes = sim->createSolid(true, odetest::at(0, 1, 0));
+    Solid* twoShapes = sim->createSolid(true, pelktest::at(0, 1, 0));
     twoShapes->addSphere(0.6f, Matrix44(), defaultMaterial);
-    twoShapes->addSphere(0.6f, odetest::at(0.2f, 0, 0), defaultMaterial);
+    twoShapes->addSphere(0.6f, pelktest::at(0.2f, 0, 0), defaultMaterial);
     staticBall(*sim, 5, 0, 0, 0.5f);  // too far
 
     Solid* probe = sim->createSolid(true, Matrix44());
     probe->addSphere(0.5f, Matrix44(), defaultMaterial);
-    probe->addSphere(0.5f, odetest::at(0.1f, 0, 0), defaultMaterial);
+    probe->addSphere(0.5f, pelktest::at(0.1f, 0, 0), defaultMaterial);
     std::vector<Solid*> out{probe};  // not cleared: the first entry stays
     sim->findTouchingSolids(probe, out);
     ASSERT_EQ(out.size(), 4u);
@@ -172,15 +172,15 @@ TEST_F(TouchFixture, ShapesAreTestedWhereTheyReallyAre) {
     Solid* atOrigin = staticBall(*sim, 0, 0, 0, 0.5f);
     Solid* atFive = staticBall(*sim, 5, 0, 0, 0.5f);
     Solid* probe = sim->createSolid(true, Matrix44());
-    probe->addSphere(0.5f, odetest::at(5, 0, 0), defaultMaterial);
+    probe->addSphere(0.5f, pelktest::at(5, 0, 0), defaultMaterial);
     std::vector<Solid*> found = touching(probe);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0], atFive);
 
     // The same for a neighbour's shape at an offset, and for a dynamic probe.
-    Solid* offsetNeighbour = sim->createSolid(true, odetest::at(0, 10, 0));
-    offsetNeighbour->addBox(Vec3(1, 1, 1), odetest::at(0, -10, 10), defaultMaterial);
-    Solid* dynamicProbe = sim->createSolid(false, odetest::at(0, 0, 10));
+    Solid* offsetNeighbour = sim->createSolid(true, pelktest::at(0, 10, 0));
+    offsetNeighbour->addBox(Vec3(1, 1, 1), pelktest::at(0, -10, 10), defaultMaterial);
+    Solid* dynamicProbe = sim->createSolid(false, pelktest::at(0, 0, 10));
     dynamicProbe->addSphere(0.2f, Matrix44(), defaultMaterial);
     found = touching(dynamicProbe);
     ASSERT_EQ(found.size(), 1u);
@@ -193,7 +193,7 @@ TEST_F(TouchFixture, FindsNeighboursInNestedSpacesAndProbesInsideThem) {
     Space* inner = sim->createSpace(outer);
     Solid* deep = staticBall(*sim, 0, 0, 0, 0.5f, inner);
     Solid* root = staticBall(*sim, 0.8f, 0, 0, 0.5f);
-    Solid* probe = sim->createSolid(true, odetest::at(0.4f, 0, 0), outer);
+    Solid* probe = sim->createSolid(true, pelktest::at(0.4f, 0, 0), outer);
     probe->addSphere(0.2f, Matrix44(), defaultMaterial);
     std::vector<Solid*> found = touching(probe);
     EXPECT_EQ(found.size(), 2u);
@@ -209,7 +209,7 @@ TEST_F(TouchFixture, ProbeWithoutShapesOrForeignProbeFindsNothing) {
     auto other = makeSimulator();
     Solid* foreign = staticBall(*other, 0, 0, 0, 1);
     std::vector<Solid*> out;
-    const std::string text = odetest::captured([&] { sim->findTouchingSolids(foreign, out); });
+    const std::string text = pelktest::captured([&] { sim->findTouchingSolids(foreign, out); });
     EXPECT_EQ(text,
               "Error in pelk::ODESimulator::findTouchingSolids: Solid does not belong to this "
               "Simulator; nothing found\n");
@@ -219,10 +219,10 @@ TEST_F(TouchFixture, ProbeWithoutShapesOrForeignProbeFindsNothing) {
 }
 
 TEST_F(TouchFixture, FireStyleProbeIsCreatedQueriedAndDestroyed) {
-    Solid* log = sim->createSolid(true, odetest::at(0, 0.5f, 0));
+    Solid* log = sim->createSolid(true, pelktest::at(0, 0.5f, 0));
     log->addBox(Vec3(2, 1, 1), Matrix44(), defaultMaterial);
     for (int i = 0; i < 50; ++i) {
-        Solid* probe = sim->createSolid(true, odetest::at(1.2f, 0.5f, 0));
+        Solid* probe = sim->createSolid(true, pelktest::at(1.2f, 0.5f, 0));
         probe->addSphere(0.3f, Matrix44(), defaultMaterial);
         std::vector<Solid*> found = touching(probe);
         sim->destroySolid(probe);
@@ -248,7 +248,7 @@ TEST(NestedSpaceTest, SolidInANestedSpaceLandsOnTheGroundInTheRootSpace) {
     float abcd[4] = {0, 1, 0, 0};
     ground->addPlane(abcd, defaultMaterial);
     Space* space = sim->createSpace(sim->createSpace());
-    Solid* ball = odetest::makeBall(*sim, 0, 2, 0);
+    Solid* ball = pelktest::makeBall(*sim, 0, 2, 0);
     ball->setSpace(space);
     for (int i = 0; i < 20; ++i) {
         sim->advance(0.1f);
@@ -262,7 +262,7 @@ TEST(NestedSpaceTest, MembersOfALoneNestedSpaceCollideWithEachOther) {
     Space* space = sim->createSpace();
     Solid* a = sim->createSolid(false, Matrix44(), space);
     a->addSphere(0.5f, Matrix44(), defaultMaterial);
-    Solid* b = sim->createSolid(false, odetest::at(3, 0, 0), space);
+    Solid* b = sim->createSolid(false, pelktest::at(3, 0, 0), space);
     b->addSphere(0.5f, Matrix44(), defaultMaterial);
     a->setWorldLinearVelocity(Vec3(2, 0, 0));
     for (int i = 0; i < 20; ++i) {
@@ -274,16 +274,16 @@ TEST(NestedSpaceTest, MembersOfALoneNestedSpaceCollideWithEachOther) {
 
 TEST(NestedSpaceTest, EachPairInsideANestedSpaceIsCollidedOncePerStep) {
     auto sim = makeSimulator();
-    Solid* ground = sim->createSolid(true, odetest::at(0, -5, 0));
+    Solid* ground = sim->createSolid(true, pelktest::at(0, -5, 0));
     float abcd[4] = {0, 1, 0, -5};
     ground->addPlane(abcd, defaultMaterial);
     // In a corner of the space's bounds, touching neither ball.
-    Solid* box = sim->createSolid(true, odetest::at(0.45f, -0.45f, 0.45f));
+    Solid* box = sim->createSolid(true, pelktest::at(0.45f, -0.45f, 0.45f));
     box->addBox(Vec3(0.1f, 0.1f, 0.1f), Matrix44(), defaultMaterial);
     Space* space = sim->createSpace();
     Solid* a = sim->createSolid(false, Matrix44(), space);
     a->addSphere(0.5f, Matrix44(), defaultMaterial);
-    Solid* b = sim->createSolid(false, odetest::at(0, 0.9f, 0), space);
+    Solid* b = sim->createSolid(false, pelktest::at(0, 0.9f, 0), space);
     b->addSphere(0.5f, Matrix44(), defaultMaterial);
     PairCounter counter;
     a->setListener(&counter);

@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "OdeTestSupport.h"
+#include "support/PelkTestSupport.h"
 #include "pelk/ode/ODESimulator.h"
 
 using namespace pelk;
-using odetest::makeSimulator;
+using pelktest::makeSimulator;
 
 namespace {
 
@@ -35,7 +35,7 @@ TEST_P(ShapeMassTest, BodyMassIsOnePlusTheShapesMass) {
     const MassCase& c = GetParam();
     auto sim = makeSimulator();
     Solid* s = sim->createSolid(false, Matrix44());
-    const std::string out = odetest::captured([&] {
+    const std::string out = pelktest::captured([&] {
         switch (c.type) {
             case BOX_SHAPE:
                 s->addBox(Vec3(c.a, c.a, c.a), Matrix44(), withDensity(c.density));
@@ -48,7 +48,7 @@ TEST_P(ShapeMassTest, BodyMassIsOnePlusTheShapesMass) {
                 break;
         }
     });
-    EXPECT_NEAR(odetest::massOf(s), c.mass, 1e-4 * c.mass);
+    EXPECT_NEAR(pelktest::massOf(s), c.mass, 1e-4 * c.mass);
     EXPECT_EQ(out, c.warns ? "Warning in pelk::ODESolid::addMass: Shape without a valid mass "
                              "(zero size or density); the body keeps its mass\n"
                            : "");
@@ -72,9 +72,9 @@ TEST(ShapeMassTest, StaticSolidTakesNoMassAndSaysNothing) {
     auto sim = makeSimulator();
     Solid* s = sim->createSolid(true, Matrix44());
     const std::string out =
-        odetest::captured([&] { s->addBox(Vec3(1, 1, 1), Matrix44(), withDensity(0.0f)); });
+        pelktest::captured([&] { s->addBox(Vec3(1, 1, 1), Matrix44(), withDensity(0.0f)); });
     EXPECT_EQ(out, "");
-    EXPECT_EQ(odetest::bodyOf(s), nullptr);
+    EXPECT_EQ(pelktest::bodyOf(s), nullptr);
 }
 
 TEST(ShapePlacementTest, OnlyAnExactIdentityOffsetIsLeftUnwrapped) {
@@ -105,10 +105,10 @@ TEST(ShapePlacementTest, OnlyAnExactIdentityOffsetIsLeftUnwrapped) {
 
 TEST(ShapePlacementTest, OffsetSphereSitsAtItsOffsetAndWidensTheInertia) {
     auto sim = makeSimulator();
-    Solid* centred = sim->createSolid(false, odetest::at(10, 0, 0));
+    Solid* centred = sim->createSolid(false, pelktest::at(10, 0, 0));
     centred->addSphere(0.5f, Matrix44(), withDensity(1.0f));
     Solid* s = sim->createSolid(false, Matrix44());
-    s->addSphere(0.5f, odetest::at(0, 1, 0), withDensity(1.0f));
+    s->addSphere(0.5f, pelktest::at(0, 1, 0), withDensity(1.0f));
     // The ray finds the sphere's surface where the offset put it.
     RayHit hit;
     sim->castRay(Point3(-5, 1, 0), Vec3(1, 0, 0), 10, hit);
@@ -118,8 +118,8 @@ TEST(ShapePlacementTest, OffsetSphereSitsAtItsOffsetAndWidensTheInertia) {
 
     dMass off;
     dMass on;
-    dBodyGetMass(odetest::bodyOf(s), &off);
-    dBodyGetMass(odetest::bodyOf(centred), &on);
+    dBodyGetMass(pelktest::bodyOf(s), &off);
+    dBodyGetMass(pelktest::bodyOf(centred), &on);
     EXPECT_NEAR(off.mass, on.mass, 1e-9);
     // Parallel axes: the offset adds m * 1^2 about x and z, nothing about y.
     const double sphereMass = on.mass - 1.0;
@@ -155,7 +155,7 @@ TEST(PlaneTest, PlaneOnADynamicSolidIsReportedAndStaysInTheWorld) {
     auto sim = makeSimulator(Vec3(0, -10, 0));
     Solid* s = sim->createSolid(false, Matrix44());
     float abcd[4] = {0, 1, 0, -5};
-    const std::string out = odetest::captured([&] { s->addPlane(abcd, defaultMaterial); });
+    const std::string out = pelktest::captured([&] { s->addPlane(abcd, defaultMaterial); });
     EXPECT_EQ(out,
               "Error in pelk::ODESolid::addPlane: Plane shape added to a non-static \t\t\t\t\t "
               "solid\n");
@@ -183,7 +183,7 @@ TEST_P(BadPlaneTest, IsRefusedWithoutReachingODE) {
     auto* s = static_cast<ODESolid*>(sim->createSolid(true, Matrix44()));
     float abcd[4];
     std::copy(GetParam().abcd, GetParam().abcd + 4, abcd);
-    const std::string out = odetest::captured([&] { s->addPlane(abcd, defaultMaterial); });
+    const std::string out = pelktest::captured([&] { s->addPlane(abcd, defaultMaterial); });
     EXPECT_EQ(out,
               "Error in pelk::ODESolid::addPlane: Plane needs a finite, non-zero normal and a "
               "finite offset; ignoring Shape\n");
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(BadInput, BadPlaneTest,
 
 TEST(StaticPlacementTest, ShapesAfterAPlaneStayAtTheOrigin) {
     auto sim = makeSimulator();
-    auto* s = static_cast<ODESolid*>(sim->createSolid(true, odetest::at(5, 0, 0)));
+    auto* s = static_cast<ODESolid*>(sim->createSolid(true, pelktest::at(5, 0, 0)));
     s->addBox(Vec3(1, 1, 1), Matrix44(), defaultMaterial);
     float abcd[4] = {0, 1, 0, -10};
     s->addPlane(abcd, defaultMaterial);
@@ -208,7 +208,7 @@ TEST(StaticPlacementTest, ShapesAfterAPlaneStayAtTheOrigin) {
     const auto& shapes = s->getShapes();
     EXPECT_DOUBLE_EQ(dGeomGetPosition(shapes[0]->geom)[0], 5.0);
     EXPECT_DOUBLE_EQ(dGeomGetPosition(shapes[2]->geom)[0], 0.0);
-    s->setTransform(odetest::at(7, 0, 0));
+    s->setTransform(pelktest::at(7, 0, 0));
     sim->advance(0.01f);
     EXPECT_DOUBLE_EQ(dGeomGetPosition(shapes[0]->geom)[0], 5.0);
 }
@@ -217,8 +217,8 @@ TEST(StaticPlacementTest, StaticShapesFollowPushedTransformsAndSetPosition) {
     auto sim = makeSimulator();
     auto* s = static_cast<ODESolid*>(sim->createSolid(true, Matrix44()));
     s->addBox(Vec3(1, 1, 1), Matrix44(), defaultMaterial);
-    s->addSphere(1, odetest::at(0, 2, 0), defaultMaterial);
-    Matrix44 pose = odetest::at(1, 0, 0);
+    s->addSphere(1, pelktest::at(0, 2, 0), defaultMaterial);
+    Matrix44 pose = pelktest::at(1, 0, 0);
     pose.rotate(90.0f, 0, 0, 1);
     s->setTransform(pose);
     sim->advance(0.0f);
@@ -270,9 +270,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(VelocityTest, AngularVelocitiesCrossInDegrees) {
     auto sim = makeSimulator();
-    Solid* s = odetest::makeBall(*sim);
+    Solid* s = pelktest::makeBall(*sim);
     s->setWorldAngularVelocity(Vec3(0, 90, 0));
-    EXPECT_NEAR(dBodyGetAngularVel(odetest::bodyOf(s))[1], 1.5707963, 1e-6);
+    EXPECT_NEAR(dBodyGetAngularVel(pelktest::bodyOf(s))[1], 1.5707963, 1e-6);
     EXPECT_NEAR(s->getWorldAngularVelocity().y, 90.0f, 1e-4f);
 }
 
@@ -314,7 +314,7 @@ TEST(StaticSolidTest, BodyOperationsAreHarmlessAndAnswerZero) {
 
 TEST(SleepTest, VelocityOnASleepingSolidDoesNotWakeItAndIsClearedByTheStep) {
     auto sim = makeSimulator(Vec3(0, -10, 0));
-    Solid* s = odetest::makeBall(*sim);
+    Solid* s = pelktest::makeBall(*sim);
     s->setAsleep(true);
     s->setWorldLinearVelocity(Vec3(5, 0, 0));
     EXPECT_TRUE(s->isAsleep());
@@ -329,24 +329,24 @@ TEST(SleepTest, VelocityOnASleepingSolidDoesNotWakeItAndIsClearedByTheStep) {
 
 TEST(StaticSwitchTest, RoundTripBuildsAFreshBodyAtTheCurrentPose) {
     auto sim = makeSimulator(Vec3(0, -10, 0));
-    Solid* s = odetest::makeBall(*sim, 0, 0, 0, 0.5f, 2.0f);
-    const double mass = odetest::massOf(s);
+    Solid* s = pelktest::makeBall(*sim, 0, 0, 0, 0.5f, 2.0f);
+    const double mass = pelktest::massOf(s);
     sim->advance(0.1f);
     const float y = s->getPosition().y;
     s->setStatic(true);
     EXPECT_TRUE(s->isStatic());
-    EXPECT_EQ(odetest::bodyOf(s), nullptr);
+    EXPECT_EQ(pelktest::bodyOf(s), nullptr);
     sim->advance(0.1f);
     EXPECT_FLOAT_EQ(s->getPosition().y, y);
     s->setStatic(true);  // again: nothing happens
 
     s->setStatic(false);
-    ASSERT_NE(odetest::bodyOf(s), nullptr);
-    EXPECT_NEAR(odetest::massOf(s), mass, 1e-9);
+    ASSERT_NE(pelktest::bodyOf(s), nullptr);
+    EXPECT_NEAR(pelktest::massOf(s), mass, 1e-9);
     EXPECT_FLOAT_EQ(s->getWorldLinearVelocity().y, 0.0f);
-    EXPECT_DOUBLE_EQ(dBodyGetPosition(odetest::bodyOf(s))[1], static_cast<double>(y));
+    EXPECT_DOUBLE_EQ(dBodyGetPosition(pelktest::bodyOf(s))[1], static_cast<double>(y));
     const ODEShapeData* shape = static_cast<ODESolid*>(s)->getShapes().at(0);
-    EXPECT_EQ(dGeomGetBody(shape->placedGeom()), odetest::bodyOf(s));
+    EXPECT_EQ(dGeomGetBody(shape->placedGeom()), pelktest::bodyOf(s));
     sim->advance(0.1f);
     EXPECT_LT(s->getPosition().y, y);
 }
@@ -360,7 +360,7 @@ TEST(PoseTest, SetPositionMovesTheBodyAtOnceAndKeepsItsRotation) {
     s->setPosition(Point3(1, 2, 3));
     EXPECT_FALSE(s->getTransform().modified);
     EXPECT_FLOAT_EQ(s->getPosition().y, 2.0f);
-    const dReal* p = dBodyGetPosition(odetest::bodyOf(s));
+    const dReal* p = dBodyGetPosition(pelktest::bodyOf(s));
     EXPECT_DOUBLE_EQ(p[2], 3.0);
     sim->advance(0.01f);
     EXPECT_NEAR(s->getTransform()[5], pose[5], 1e-6f);
@@ -369,11 +369,11 @@ TEST(PoseTest, SetPositionMovesTheBodyAtOnceAndKeepsItsRotation) {
 
 TEST(PoseTest, SyncCopiesTheEnginePoseAndClearsTheMark) {
     auto sim = makeSimulator();
-    Solid* s = odetest::makeBall(*sim);
+    Solid* s = pelktest::makeBall(*sim);
     dMatrix3 r;
     dRFromAxisAndAngle(r, 0, 0, 1, kPi / 2);
-    dBodySetRotation(odetest::bodyOf(s), r);
-    dBodySetPosition(odetest::bodyOf(s), 1, 2, 3);
+    dBodySetRotation(pelktest::bodyOf(s), r);
+    dBodySetPosition(pelktest::bodyOf(s), 1, 2, 3);
     s->syncTransformFromEngine();
     const Matrix44& m = static_cast<const Solid*>(s)->getTransform();
     EXPECT_FALSE(m.modified);
@@ -387,12 +387,12 @@ TEST(PoseTest, SyncCopiesTheEnginePoseAndClearsTheMark) {
 
 TEST(MassShiftTest, ShiftKeepsTheMassAndWidensTheInertia) {
     auto sim = makeSimulator();
-    Solid* s = odetest::makeBall(*sim);
+    Solid* s = pelktest::makeBall(*sim);
     dMass before;
-    dBodyGetMass(odetest::bodyOf(s), &before);
+    dBodyGetMass(pelktest::bodyOf(s), &before);
     s->shiftMassCenter(Vec3(0, 0, 2));
     dMass after;
-    dBodyGetMass(odetest::bodyOf(s), &after);
+    dBodyGetMass(pelktest::bodyOf(s), &after);
     EXPECT_NEAR(after.mass, before.mass, 1e-9);
     EXPECT_NEAR(after.I[0], before.I[0] + 4 * before.mass, 1e-9);
     EXPECT_NEAR(after.I[10], before.I[10], 1e-9);
@@ -400,13 +400,13 @@ TEST(MassShiftTest, ShiftKeepsTheMassAndWidensTheInertia) {
 
 TEST(FiniteRotationTest, ModeAndAxisReachTheBody) {
     auto sim = makeSimulator();
-    Solid* s = odetest::makeBall(*sim);
+    Solid* s = pelktest::makeBall(*sim);
     EXPECT_FALSE(s->hasFiniteRotation());
     s->setFiniteRotation(true);
     EXPECT_TRUE(s->hasFiniteRotation());
     s->setFiniteRotationAxis(0, 1, 0);
     dVector3 axis;
-    dBodyGetFiniteRotationAxis(odetest::bodyOf(s), axis);
+    dBodyGetFiniteRotationAxis(pelktest::bodyOf(s), axis);
     EXPECT_DOUBLE_EQ(axis[1], 1.0);
     s->setFiniteRotation(false);
     EXPECT_FALSE(s->hasFiniteRotation());

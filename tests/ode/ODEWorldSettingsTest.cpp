@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "OdeTestSupport.h"
+#include "support/PelkTestSupport.h"
 #include "pelk/ode/ODESimulator.h"
 #include "pelk/ode/ODESpace.h"
 
@@ -58,7 +58,7 @@ TEST(WorldConstructionTest, ForeignSpaceFallsBackToTheRootSpace) {
     Space* foreign = other->createSpace();
     Solid* s = nullptr;
     const std::string out =
-        odetest::captured([&] { s = sim->createSolid(true, Matrix44(), foreign); });
+        pelktest::captured([&] { s = sim->createSolid(true, Matrix44(), foreign); });
     EXPECT_EQ(out,
               "Warning in pelk::ODESimulator::createSolid: Space does not belong to this "
               "Simulator; using the root space\n");
@@ -72,7 +72,7 @@ TEST(WorldConstructionTest, SolidRefusesAForeignOrMissingSpace) {
     Space* mine = sim->createSpace();
     auto* s = static_cast<ODESolid*>(sim->createSolid(false, Matrix44()));
     s->addSphere(0.5f, Matrix44(), defaultMaterial);
-    const std::string out = odetest::captured([&] {
+    const std::string out = pelktest::captured([&] {
         s->setSpace(foreign);
         s->setSpace(nullptr);
     });
@@ -87,7 +87,7 @@ TEST(WorldConstructionTest, SolidRefusesAForeignOrMissingSpace) {
     EXPECT_EQ(s->getSpaceID(), mineID);
     EXPECT_EQ(dGeomGetSpace(s->getShapes().at(0)->placedGeom()), mineID);
     // Shapes added later go into the solid's space too.
-    s->addBox(Vec3(1, 1, 1), odetest::at(1, 0, 0), defaultMaterial);
+    s->addBox(Vec3(1, 1, 1), pelktest::at(1, 0, 0), defaultMaterial);
     EXPECT_EQ(dGeomGetSpace(s->getShapes().at(1)->placedGeom()), mineID);
     other.reset();
     sim->advance(0.1f);
@@ -176,7 +176,7 @@ TEST(SolverQualityTest, ExactStepperStillSimulates) {
     sim->setSolverQuality(QUALITY_EXACT);
     Solid* ground = sim->createSolid(true, Matrix44());
     ground->addBox(Vec3(10, 1, 10), Matrix44(), defaultMaterial);
-    Solid* ball = odetest::makeBall(*sim, 0, 3, 0);
+    Solid* ball = pelktest::makeBall(*sim, 0, 3, 0);
     for (int i = 0; i < 30; ++i) {
         sim->advance(0.1f);
     }

@@ -12,7 +12,7 @@
 #include "pelk/Solid.h"
 #include "pelk/ode/ODESolid.h"
 
-namespace odetest {
+namespace pelktest {
 
 using SimulatorPtr = std::unique_ptr<pelk::Simulator>;
 
@@ -59,4 +59,4 @@ inline std::string captured(const std::function<void()>& action) {
     return testing::internal::GetCapturedStdout();
 }
 
-}  // namespace odetest
+}  // namespace pelktest
