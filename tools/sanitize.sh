@@ -9,6 +9,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
+bash tools/install-deps.sh
+
 build=${SANITIZE_BUILD:-$root/build-asan}
 jobs=${JOBS:-$(nproc)}
 start=$(date +%s)
@@ -17,11 +19,22 @@ cmake -S . -B "$build" -DVOSTREL_SANITIZE=ON -DVOSTREL_BUILD_BENCH=OFF \
 cmake --build "$build" -j "$jobs"
 built=$(date +%s)
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:check_initialization_order=1}
+# OGRE's image codec allocates pixel memory with malloc and Ogre::Image frees it
+# with delete[]: a mismatch inside the engine that is harmless with glibc's
+# allocator and would stop every test that loads a texture.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:check_initialization_order=1:alloc_dealloc_mismatch=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/sanitize.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Tests that start the real engine load the GL driver and the engine's plug-ins,
+# which are unloaded before the leak checker runs at exit: their allocations
+# then show up as leaks from unknown modules that no suppression can name. For
+# those tests leak checking is off; every address and undefined-behaviour
+# check stays on. The physics layer's tests run with leak checking.
+engine_labels='demo|e2e|media|shell|soak|window|bench-smoke'
 status=0
-(cd "$build" && ctest --output-on-failure -j "$jobs" ${CTEST_ARGS:-}) || status=$?
+(cd "$build" && ctest --output-on-failure -j "$jobs" -LE "$engine_labels" ${CTEST_ARGS:-}) || status=$?
+(cd "$build" && ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
+    ctest --output-on-failure -j "$jobs" -L "$engine_labels" ${CTEST_ARGS:-}) || status=$?
 done=$(date +%s)
 echo "sanitize: build $((built - start)) s, tests $((done - built)) s"
 exit $status
