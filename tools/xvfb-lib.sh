@@ -246,3 +246,15 @@ dialog_cancel() {
 
 # float comparisons for test scripts: gt <a> <b> is true when a > b.
 gt() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+
+# case_fail <message>: ends a test case script with its reason, what the program
+# printed and where its files were kept (the caller's $case_name and $work).
+case_fail() {
+    echo "FAILED (${case_name:-case}): $*"
+    if [ -n "${APP_DIR:-}" ]; then
+        echo "--- program stdout"; cat "$APP_DIR/stdout"
+        echo "--- program stderr"; tail -20 "$APP_DIR/stderr"
+    fi
+    [ -n "${work:-}" ] && echo "--- files kept in $work"
+    exit 1
+}

@@ -27,16 +27,6 @@ finish() {
 }
 trap finish EXIT
 
-fail() {
-    echo "FAILED ($case_name): $*"
-    if [ -n "$APP_DIR" ]; then
-        echo "--- program stdout"; cat "$APP_DIR/stdout"
-        echo "--- program stderr"; tail -20 "$APP_DIR/stderr"
-    fi
-    [ -n "$work" ] && echo "--- files kept in $work"
-    exit 1
-}
-
 # Regions of the 1024x768 window, seen from the player's start: the hearth with
 # its logs, the smoke above it, the crate just ahead at the bottom, and a strip
 # right of the middle (the swing's post and ball; no flames in it).
@@ -55,16 +45,16 @@ CRATE_TOP=240x40+440+580
 start() {
     local program=$1
     shift
-    xvfb_start 1024x768x24 || fail "no X server"
-    work=$(app_workdir "$bin" "e2e-$case_name") || fail "cannot make the working folder"
+    xvfb_start 1024x768x24 || case_fail "no X server"
+    work=$(app_workdir "$bin" "e2e-$case_name") || case_fail "cannot make the working folder"
     app_launch "$work" "$bin/$program" "$@"
-    app_wait_window || fail "no window"
+    app_wait_window || case_fail "no window"
     # The first frames load the scene's resources; let it settle.
     sleep 3
 }
 
 shoot() {
-    app_screenshot "$APP_WINDOW" "$work/$1" || fail "cannot grab the window"
+    app_screenshot "$APP_WINDOW" "$work/$1" || case_fail "cannot grab the window"
 }
 
 # difference <a> <b> <region>: root mean square difference (0..1) of a region.
@@ -103,8 +93,8 @@ mouse_steps() {
 }
 
 expect_exit() {
-    app_wait_exit 60 || fail "the program did not end"
-    [ "$APP_EXIT" = "$1" ] || fail "exit code $APP_EXIT, expected $1"
+    app_wait_exit 60 || case_fail "the program did not end"
+    [ "$APP_EXIT" = "$1" ] || case_fail "exit code $APP_EXIT, expected $1"
 }
 
 end_with_escape() {
@@ -113,19 +103,19 @@ end_with_escape() {
 }
 
 expect_no_stdout() {
-    [ ! -s "$APP_DIR/stdout" ] || fail "unexpected standard output"
+    [ ! -s "$APP_DIR/stdout" ] || case_fail "unexpected standard output"
 }
 
 case $case_name in
     fire_and_smoke)
         start vostrel
         flames=$(most_flames scene.png)
-        gt "$flames" 0.0005 || fail "no flames in the picture (fraction $flames)"
+        gt "$flames" 0.0005 || case_fail "no flames in the picture (fraction $flames)"
         smoke=$(region_mean "$work/scene.png" "$SMOKE")
-        gt "$smoke" 0.12 || fail "no smoke above the fire (mean $smoke)"
+        gt "$smoke" 0.12 || case_fail "no smoke above the fire (mean $smoke)"
         app_key Print
-        app_wait_file "$work/screenshot_1.png" || fail "Print Screen wrote no screenshot_1.png"
-        [ ! -e "$work/screenshot_0.png" ] || fail "screenshots must be numbered from 1"
+        app_wait_file "$work/screenshot_1.png" || case_fail "Print Screen wrote no screenshot_1.png"
+        [ ! -e "$work/screenshot_0.png" ] || case_fail "screenshots must be numbered from 1"
         end_with_escape
         expect_no_stdout
         ;;
@@ -139,9 +129,9 @@ case $case_name in
         shoot after.png
         still=$(difference before.png still.png "$AHEAD")
         walked=$(difference still.png after.png "$AHEAD")
-        gt "$walked" 0.05 || fail "the view did not change enough (difference $walked)"
+        gt "$walked" 0.05 || case_fail "the view did not change enough (difference $walked)"
         gt "$walked" "$(awk -v s="$still" 'BEGIN { print 3 * s }')" ||
-            fail "walking changed the view no more than standing still ($walked vs $still)"
+            case_fail "walking changed the view no more than standing still ($walked vs $still)"
         end_with_escape
         ;;
     left_button_carries)
@@ -169,10 +159,10 @@ case $case_name in
         app_button_up 1
         unchanged=$(difference level.png back.png "$BESIDE")
         carried=$(difference level.png carrying.png "$BESIDE")
-        gt 0.06 "$unchanged" || fail "looking back up did not restore the view (difference $unchanged)"
-        gt "$carried" 0.06 || fail "no crate carried into view (difference $carried)"
+        gt 0.06 "$unchanged" || case_fail "looking back up did not restore the view (difference $unchanged)"
+        gt "$carried" 0.06 || case_fail "no crate carried into view (difference $carried)"
         gt "$carried" "$(awk -v s="$unchanged" 'BEGIN { print 3 * s }')" ||
-            fail "carrying changed the view no more than looking about ($carried vs $unchanged)"
+            case_fail "carrying changed the view no more than looking about ($carried vs $unchanged)"
         end_with_escape
         ;;
     key_2_blows_flammables_away)
@@ -185,17 +175,17 @@ case $case_name in
         shoot after.png
         still=$(difference before.png still.png "$HEARTH")
         blown=$(difference still.png after.png "$HEARTH")
-        gt "$blown" 0.06 || fail "the hearth did not change (difference $blown)"
+        gt "$blown" 0.06 || case_fail "the hearth did not change (difference $blown)"
         gt "$blown" "$(awk -v s="$still" 'BEGIN { print 2 * s }')" ||
-            fail "key 2 changed the hearth no more than the fire itself ($blown vs $still)"
+            case_fail "key 2 changed the hearth no more than the fire itself ($blown vs $still)"
         end_with_escape
         ;;
     variant_b_starts_and_ends)
         start vostrel_b
         flames=$(most_flames scene.png)
-        gt "$flames" 0.0005 || fail "no flames in the picture (fraction $flames)"
+        gt "$flames" 0.0005 || case_fail "no flames in the picture (fraction $flames)"
         app_key Print
-        app_wait_file "$work/screenshot_1.png" || fail "Print Screen wrote no screenshot_1.png"
+        app_wait_file "$work/screenshot_1.png" || case_fail "Print Screen wrote no screenshot_1.png"
         end_with_escape
         expect_no_stdout
         ;;
@@ -206,19 +196,19 @@ case $case_name in
         shoot vostrel.png
         end_with_escape
         app_launch "$work" "$bin/vostrel_b"
-        app_wait_window || fail "no window"
+        app_wait_window || case_fail "no window"
         sleep 3
         shoot vostrel_b.png
         end_with_escape
         plain=$(region_mean "$work/vostrel.png" "$CRATE_SHADOW")
         shadowed=$(region_mean "$work/vostrel_b.png" "$CRATE_SHADOW")
-        gt "$plain" 0.05 || fail "the ground right of the crate is not lit in vostrel (mean $plain)"
+        gt "$plain" 0.05 || case_fail "the ground right of the crate is not lit in vostrel (mean $plain)"
         gt "$(awk -v p="$plain" 'BEGIN { print p / 2 }')" "$shadowed" ||
-            fail "no crate shadow on the ground in vostrel_b (mean $shadowed, vostrel $plain)"
+            case_fail "no crate shadow on the ground in vostrel_b (mean $shadowed, vostrel $plain)"
         plain=$(region_mean "$work/vostrel.png" "$CRATE_TOP")
         shadowed=$(region_mean "$work/vostrel_b.png" "$CRATE_TOP")
         gt 0.02 "$(awk -v a="$plain" -v b="$shadowed" 'BEGIN { d = a - b; print d < 0 ? -d : d }')" ||
-            fail "the crate's lit top differs between the programs ($shadowed, vostrel $plain)"
+            case_fail "the crate's lit top differs between the programs ($shadowed, vostrel $plain)"
         ;;
     missing_blueprint_keeps_running)
         # A tree like the repository's, whose data folder has the media but no
@@ -227,21 +217,21 @@ case $case_name in
         mkdir -p "$tree/data" "$tree/build/bin"
         ln -s "$here/../../data/media" "$tree/data/media"
         cp "$bin"/plugins.cfg "$bin"/ogre.cfg "$bin"/resources.cfg "$tree/build/bin/"
-        xvfb_start 1024x768x24 || fail "no X server"
+        xvfb_start 1024x768x24 || case_fail "no X server"
         work=$tree/build/bin
         app_launch "$work" "$bin/vostrel"
-        app_wait_window || fail "no window"
+        app_wait_window || case_fail "no window"
         sleep 2
-        kill -0 "$APP_PID" 2>/dev/null || fail "the program ended"
+        kill -0 "$APP_PID" 2>/dev/null || case_fail "the program ended"
         expected=$'Error in pelk::BlueprintManager::loadFile: Failed to load XML file: ../../data/physics/vostrel.xml\nError in pelk::BlueprintManager::getBlueprint: Invalid blueprint requested'
         diff <(printf '%s\n' "$expected") "$APP_DIR/stdout" >/dev/null ||
-            fail "unexpected standard output"
+            case_fail "unexpected standard output"
         shoot scene.png
         stars=$(region_lit "$work/scene.png" 1024x300+0+0)
-        gt "$stars" 0.001 || fail "no sky to be seen (lit fraction $stars)"
+        gt "$stars" 0.001 || case_fail "no sky to be seen (lit fraction $stars)"
         end_with_escape
         ;;
     *)
-        fail "unknown case"
+        case_fail "unknown case"
         ;;
 esac
