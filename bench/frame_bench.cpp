@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "MediaRoot.h"
-#include "app/FlammableEntity.h"
-#include "app/PhysicalEntity.h"
-#include "app/Player.h"
-#include "app/SceneContext.h"
+#include "app/demo/FlammableEntity.h"
+#include "app/demo/PhysicalEntity.h"
+#include "app/demo/Player.h"
+#include "app/demo/SceneContext.h"
 #include "pelk/Blueprint.h"
 #include "pelk/BlueprintInstance.h"
 #include "pelk/BlueprintManager.h"

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "app/BaseFrameListener.h"
-#include "app/DemoApplication.h"
-#include "app/FireEntity.h"
-#include "app/FlammableEntity.h"
-#include "app/InputKey.h"
-#include "app/Player.h"
-#include "app/SceneContext.h"
+#include "app/shell/BaseFrameListener.h"
+#include "app/demo/DemoApplication.h"
+#include "app/demo/FireEntity.h"
+#include "app/demo/FlammableEntity.h"
+#include "app/shell/InputKey.h"
+#include "app/demo/Player.h"
+#include "app/demo/SceneContext.h"
 #include "pelk/Simulator.h"
 #include "pelk/Solid.h"
 #include "tests/demo/DemoTestSupport.h"
@@ -34,7 +34,10 @@ protected:
         if (Ogre::Root::getSingletonPtr() != nullptr) {
             GTEST_SKIP() << "needs a process of its own: run it through ctest";
         }
-        application = std::make_unique<DemoApplication>(file, name);
+        DemoOptions options;
+        options.blueprintFile = file;
+        options.blueprintName = name;
+        application = std::make_unique<DemoApplication>(options);
         StdoutCapture capture;
         started = application->setup();
         output = capture.take();

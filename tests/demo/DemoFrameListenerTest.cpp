@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/DemoFrameListener.h"
-#include "app/FireEntity.h"
-#include "app/FlammableEntity.h"
-#include "app/InputKey.h"
-#include "app/Player.h"
-#include "app/SceneContext.h"
+#include "app/demo/DemoFrameListener.h"
+#include "app/demo/FireEntity.h"
+#include "app/demo/FlammableEntity.h"
+#include "app/shell/InputKey.h"
+#include "app/demo/Player.h"
+#include "app/demo/SceneContext.h"
 #include "pelk/Material.h"
 #include "pelk/Simulator.h"
 #include "pelk/Solid.h"

@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "app/FireEntity.h"
-#include "app/FlammableEntity.h"
-#include "app/PhysicalEntity.h"
-#include "app/SceneContext.h"
+#include "app/demo/FireEntity.h"
+#include "app/demo/FlammableEntity.h"
+#include "app/demo/PhysicalEntity.h"
+#include "app/demo/SceneContext.h"
 #include "pelk/Material.h"
 #include "pelk/Simulator.h"
 #include "pelk/Solid.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BaseApplication.h"
+#include "app/shell/BaseApplication.h"
 #include "pelk/Matrix44.h"
 #include "pelk/Vec3.h"
 

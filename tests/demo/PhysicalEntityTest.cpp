@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "app/FlammableEntity.h"
-#include "app/PhysicalEntity.h"
+#include "app/demo/FlammableEntity.h"
+#include "app/demo/PhysicalEntity.h"
 #include "pelk/Simulator.h"
 #include "pelk/Solid.h"
 #include "tests/demo/DemoTestSupport.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/Player.h"
+#include "app/demo/Player.h"
 #include "pelk/Material.h"
 #include "pelk/Simulator.h"
 #include "pelk/Solid.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/FireEntity.h"
-#include "app/FlammableEntity.h"
-#include "app/SceneContext.h"
+#include "app/demo/FireEntity.h"
+#include "app/demo/FlammableEntity.h"
+#include "app/demo/SceneContext.h"
 #include "pelk/Solid.h"
 #include "tests/demo/DemoTestSupport.h"
 

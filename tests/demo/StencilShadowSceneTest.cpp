@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/DemoApplication.h"
+#include "app/demo/DemoApplication.h"
 #include "tests/demo/DemoTestSupport.h"
 
 // The scene of vostrel_b (this program compiles the scene construction with the
@@ -22,7 +22,11 @@ protected:
         if (Ogre::Root::getSingletonPtr() != nullptr) {
             GTEST_SKIP() << "needs a process of its own: run it through ctest";
         }
-        application = std::make_unique<DemoApplication>(file, name);
+        DemoOptions options;
+        options.blueprintFile = file;
+        options.blueprintName = name;
+        options.stencilShadows = true;
+        application = std::make_unique<DemoApplication>(options);
         StdoutCapture capture;
         const bool started = application->setup();
         output = capture.take();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ShellEnvironment.h"
-#include "app/BaseFrameListener.h"
+#include "app/shell/BaseFrameListener.h"
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"  // the free camera's own pose
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ListenerTestBase.h"
-#include "app/InputKey.h"
+#include "app/shell/InputKey.h"
 
 namespace {
 

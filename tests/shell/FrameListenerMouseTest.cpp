@@ -1,5 +1,5 @@
 #include "ListenerTestBase.h"
-#include "app/InputKey.h"
+#include "app/shell/InputKey.h"
 
 namespace {
 

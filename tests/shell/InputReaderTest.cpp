@@ -5,8 +5,8 @@
 #include <string>
 
 #include "ShellEnvironment.h"
-#include "app/InputKey.h"
-#include "app/InputReader.h"
+#include "app/shell/InputKey.h"
+#include "app/shell/InputReader.h"
 
 namespace {
 

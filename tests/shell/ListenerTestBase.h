@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "ShellEnvironment.h"
-#include "app/BaseFrameListener.h"
-#include "app/InputSnapshot.h"
+#include "app/shell/BaseFrameListener.h"
+#include "app/shell/InputSnapshot.h"
 
 // The application's camera is a free camera with its own position and
 // orientation, which the engine marks as outdated but supports.

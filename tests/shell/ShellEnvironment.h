@@ -6,7 +6,7 @@
 #include <string>
 
 #include "PrivateDisplay.h"
-#include "app/BaseApplication.h"
+#include "app/shell/BaseApplication.h"
 
 // The application the tests run on: the framework with a single lit cube.
 class TestApplication : public BaseApplication {

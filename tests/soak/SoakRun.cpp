@@ -14,15 +14,15 @@
 #include <sstream>
 #include <vector>
 
-#include "app/BaseFrameListener.h"
-#include "app/DemoApplication.h"
-#include "app/EntityKind.h"
-#include "app/FlammableEntity.h"
-#include "app/InputKey.h"
-#include "app/InputSnapshot.h"
-#include "app/PhysicalEntity.h"
-#include "app/Player.h"
-#include "app/SceneContext.h"
+#include "app/shell/BaseFrameListener.h"
+#include "app/demo/DemoApplication.h"
+#include "app/demo/EntityKind.h"
+#include "app/demo/FlammableEntity.h"
+#include "app/shell/InputKey.h"
+#include "app/shell/InputSnapshot.h"
+#include "app/demo/PhysicalEntity.h"
+#include "app/demo/Player.h"
+#include "app/demo/SceneContext.h"
 #include "pelk/Matrix44.h"
 #include "pelk/Simulator.h"
 #include "pelk/Solid.h"
@@ -202,7 +202,9 @@ SoakResult runSoak(const SoakOptions& options) {
     SoakResult r;
     setenv(BaseApplication::USE_OGRE_CFG_VARIABLE, "1", 1);
     {
-        DemoApplication app(options.blueprintFile);
+        DemoOptions demoOptions;
+        demoOptions.blueprintFile = options.blueprintFile;
+        DemoApplication app(demoOptions);
         if (!app.setup()) {
             check(options, r);
             return r;

@@ -1,0 +1,179 @@
+#include "app/demo/DemoApplication.h"
+
+#include <OgreEdgeListBuilder.h>
+#include <OgreEntity.h>
+#include <OgreException.h>
+#include <OgreLight.h>
+#include <OgreMesh.h>
+#include <OgreMeshManager.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+#include <utility>
+
+#include "app/demo/DemoFrameListener.h"
+#include "app/demo/FlammableEntity.h"
+#include "app/demo/PhysicalEntity.h"
+#include "app/demo/Player.h"
+#include "app/demo/SceneContext.h"
+#include "pelk/Blueprint.h"
+#include "pelk/BlueprintInstance.h"
+#include "pelk/BlueprintManager.h"
+#include "pelk/Log.h"
+#include "pelk/Simulator.h"
+#include "pelk/SolidEntry.h"
+
+namespace {
+
+const pelk::Vec3 GRAVITY(0.0F, -19.62F, 0.0F);
+constexpr float INITIAL_STEP_SIZE = 0.0167F;
+constexpr float STEP_SIZE = 0.01F;
+
+constexpr float PLAYER_X = 5.0F;
+constexpr float PLAYER_Y = 0.0F;
+constexpr float PLAYER_Z = 15.0F;
+constexpr float PLAYER_SIZE = 1.5F;
+
+// Where the fire of a solid that burns from the start sits, in the solid's frame.
+const pelk::Vec3 INITIAL_FIRE_OFFSET(-0.1F, 0.0F, -1.0F);
+
+// The engine builds no edge lists for a mesh read from a file (it expects them
+// in the file, and ours carry none), and without an edge list a mesh casts no
+// stencil shadow at all. Building them here, before the first entity uses the
+// mesh, also lets the mesh prepare its vertices for the shadow volumes. Returns
+// whether the mesh encloses a volume: only a closed mesh gives a sound shadow
+// volume (the flat, open ground would only cost time and could only shadow
+// what lies beneath it).
+bool prepareForShadowVolumes(const Ogre::MeshPtr& mesh) {
+    if (!mesh->isEdgeListBuilt()) {
+        mesh->buildEdgeList();
+    }
+    if (!mesh->isPreparedForShadowVolumes()) {
+        mesh->prepareForShadowVolume();
+    }
+    const Ogre::EdgeData* edges = mesh->getEdgeList();
+    return edges != nullptr && edges->isClosed;
+}
+
+}  // namespace
+
+DemoApplication::DemoApplication(DemoOptions options)
+    : simulator(pelk::createSimulator(GRAVITY, INITIAL_STEP_SIZE)), options(std::move(options)) {
+    simulator->setStepSize(STEP_SIZE);
+}
+
+DemoApplication::~DemoApplication() {
+    // Last created first, the player last; the engine still exists, so fires
+    // can give their lights and particle systems back.
+    while (!entities.empty()) {
+        delete entities.back();
+        entities.pop_back();
+    }
+    player = nullptr;
+    SceneContext& context = SceneContext::getInstance();
+    if (context.getEntities() == &entities) {
+        context.initialise(nullptr, nullptr, nullptr);
+    }
+    delete simulator;
+    simulator = nullptr;
+}
+
+void DemoApplication::createScene() {
+    SceneContext& context = SceneContext::getInstance();
+    context.initialise(simulator, &entities, sceneManager);
+
+    if (usesStencilShadows()) {
+        // The old engine's shadow technique 2: additive stencil shadows. Shadow
+        // volumes need the meshes' edge lists: meshes made in code build them
+        // as they load; those read from files get them in addSolidEntity.
+        Ogre::MeshManager::getSingleton().setPrepareAllMeshesForShadowVolumes(true);
+        sceneManager->setShadowTechnique(Ogre::SHADOWTYPE_STENCIL_ADDITIVE);
+    }
+
+    sceneManager->setFog(Ogre::FOG_EXP, Ogre::ColourValue(0.2F, 0.2F, 0.2F, 1.0F), 0.001F, 10.0F,
+                         80.0F);
+    sceneManager->setAmbientLight(Ogre::ColourValue(0.05F, 0.05F, 0.05F, 1.0F));
+    setUpLighting();
+    sceneManager->setSkyBox(true, "SkyBoxes/StarsSkyBox", 5000.0F, true,
+                            Ogre::Quaternion::IDENTITY);
+
+    pelk::BlueprintManager& manager = pelk::BlueprintManager::getInstance();
+    manager.loadFile(options.blueprintFile);
+    pelk::BlueprintInstance instance;
+    {
+        const pelk::Blueprint blueprint = manager.getBlueprint(options.blueprintName);
+        instance = simulator->instantiateBlueprint(blueprint);
+    }
+
+    player = new Player(PLAYER_X, PLAYER_Y, PLAYER_Z, PLAYER_SIZE, simulator);
+    player->setCamera(camera);
+    entities.push_back(player);
+
+    for (const auto& [name, entry] : instance.solids) {
+        addSolidEntity(name, entry);
+    }
+    for (PhysicalEntity* entity : entities) {
+        entity->update(0.0F);
+    }
+}
+
+void DemoApplication::setUpLighting() {
+    Ogre::Light* light = SceneContext::getInstance().requestLight(true);
+    if (light == nullptr) {
+        return;
+    }
+    light->setType(Ogre::Light::LT_POINT);
+    light->setDiffuseColour(0.6F, 0.6F, 0.8F);
+    light->setSpecularColour(1.0F, 1.0F, 1.0F);
+    Ogre::SceneNode* lightNode = sceneManager->getRootSceneNode()->createChildSceneNode(
+        Ogre::Vector3(-80.0F, 30.0F, -10.0F));
+    lightNode->attachObject(light);
+}
+
+void DemoApplication::addSolidEntity(const std::string& name, const pelk::SolidEntry& entry) {
+    Ogre::SceneNode* node = sceneManager->getRootSceneNode()->createChildSceneNode(
+        Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    PhysicalEntity* entity = nullptr;
+    if (entry.getParam("flammable") == "true") {
+        auto* flammable = new FlammableEntity(node, simulator);
+        if (entry.getParam("burning") == "true") {
+            SceneContext::getInstance().ignite(flammable, INITIAL_FIRE_OFFSET);
+            flammable->setBurning(true);
+        }
+        entity = flammable;
+    } else {
+        entity = new PhysicalEntity(node, simulator);
+    }
+    entity->setSolid(entry.solid);
+
+    const std::string mesh = entry.getParam("mesh");
+    if (!mesh.empty()) {
+        try {
+            Ogre::MeshPtr loaded =
+                Ogre::MeshManager::getSingleton().load(mesh, Ogre::RGN_AUTODETECT);
+            bool castsShadow = true;
+            if (usesStencilShadows()) {
+                castsShadow = prepareForShadowVolumes(loaded);
+            }
+            Ogre::Entity* shown = sceneManager->createEntity(name, loaded);
+            shown->setCastShadows(castsShadow);
+            const std::string material = entry.getParam("material");
+            if (!material.empty()) {
+                shown->setMaterialName(material);
+            }
+            node->attachObject(shown);
+        } catch (const Ogre::Exception&) {
+            // A blueprint naming a mesh the resources lack still gives a working
+            // scene: the solid collides unseen. The engine's log has the details.
+            pelk::logError("DemoApplication::createScene",
+                           "Cannot load mesh " + mesh + " for solid " + name);
+        }
+    }
+    entities.push_back(entity);
+}
+
+void DemoApplication::createFrameListener() {
+    frameListener = new DemoFrameListener(window, player, entities, simulator);
+    root->addFrameListener(frameListener);
+}

@@ -1,0 +1,136 @@
+#include "app/demo/DemoFrameListener.h"
+
+#include <OgreCamera.h>
+#include <OgreMath.h>
+
+#include "app/demo/FlammableEntity.h"
+#include "app/shell/InputKey.h"
+#include "app/demo/PhysicalEntity.h"
+#include "app/demo/Player.h"
+#include "app/demo/SceneContext.h"
+#include "pelk/Simulator.h"
+#include "pelk/Solid.h"
+
+namespace {
+constexpr float MOUSE_DEGREES_PER_PIXEL = 0.13F;
+}  // namespace
+
+DemoFrameListener::DemoFrameListener(Ogre::RenderWindow* window, Player* player,
+                                     std::vector<PhysicalEntity*>& entities,
+                                     pelk::Simulator* simulator)
+    : BaseFrameListener(window, player != nullptr ? player->getCamera() : nullptr, false, false),
+      simulator(simulator),
+      entities(entities),
+      player(player) {}
+
+bool DemoFrameListener::frameStarted(const Ogre::FrameEvent& event) {
+    if (isWindowClosed()) {
+        return false;
+    }
+    const float dt = event.timeSinceLastFrame;
+    yawAngle = 0.0F;
+    pitchAngle = 0.0F;
+    if (toggleDelay >= 0.0F) {
+        toggleDelay -= dt;
+    }
+    // A close request read with this snapshot ends the frame before anything moves.
+    if (!captureInput()) {
+        return false;
+    }
+    if (!handleKeys(event)) {
+        return false;
+    }
+    handlePlayerMouse();
+    if (simulator != nullptr) {
+        simulator->advance(dt);
+    }
+    // Fires lit during this pass are appended and join in from the next frame.
+    const size_t count = entities.size();
+    for (size_t i = 0; i < count; ++i) {
+        entities[i]->update(dt);
+    }
+    SceneContext::getInstance().removeFinished();
+    return true;
+}
+
+int DemoFrameListener::movementDirection() const {
+    if (isKeyDown(KC_A)) {
+        return Player::LEFT;
+    }
+    if (isKeyDown(KC_D)) {
+        return Player::RIGHT;
+    }
+    if (isKeyDown(KC_W)) {
+        return Player::FORWARD;
+    }
+    if (isKeyDown(KC_S)) {
+        return Player::BACKWARD;
+    }
+    return Player::NONE;
+}
+
+bool DemoFrameListener::handleKeys(const Ogre::FrameEvent& /*event*/) {
+    if (player != nullptr) {
+        player->move(movementDirection());
+    }
+    if (isKeyDown(KC_1) && toggleDelay <= 0.0F) {
+        makeFlammablesDynamic(false);
+        toggleDelay = FLAMMABLE_KEY_DELAY;
+    }
+    if (isKeyDown(KC_2) && toggleDelay <= 0.0F) {
+        makeFlammablesDynamic(true);
+        toggleDelay = FLAMMABLE_KEY_DELAY;
+    }
+    if (isKeyDown(KC_ESCAPE)) {
+        return false;
+    }
+    if (isKeyDown(KC_F) && toggleDelay <= 0.0F) {
+        toggleStatistics();
+        toggleDelay = QUICK_TOGGLE_DELAY;
+    }
+    if (isKeyDown(KC_SYSRQ) && toggleDelay <= 0.0F) {
+        writeScreenshot();
+        toggleDelay = SCREENSHOT_DELAY;
+    }
+    if (isKeyDown(KC_R) && toggleDelay <= 0.0F) {
+        cycleDetailLevel();
+        toggleDelay = QUICK_TOGGLE_DELAY;
+    }
+    if (isKeyDown(KC_P) && toggleDelay <= 0.0F) {
+        toggleCameraDetails();
+        toggleDelay = QUICK_TOGGLE_DELAY;
+    }
+    if (showCameraDetails) {
+        showCameraDetailsText();
+    }
+    return true;
+}
+
+void DemoFrameListener::makeFlammablesDynamic(bool blowAway) {
+    for (PhysicalEntity* entity : entities) {
+        if (entity->getKind() != FLAMMABLE_ENTITY || entity->getSolid() == nullptr) {
+            continue;
+        }
+        entity->getSolid()->setStatic(false);
+        if (blowAway) {
+            entity->pushFrom(0.0F, 0.0F, 0.0F, BLOW_MAGNITUDE);
+        }
+    }
+}
+
+void DemoFrameListener::handlePlayerMouse() {
+    if (player == nullptr) {
+        return;
+    }
+    if (snapshot.isButtonDown(MB_LEFT)) {
+        player->grab();
+    } else {
+        player->release();
+    }
+    yawAngle = Ogre::Math::DegreesToRadians(-static_cast<float>(snapshot.getRelativeX()) *
+                                            MOUSE_DEGREES_PER_PIXEL);
+    pitchAngle = Ogre::Math::DegreesToRadians(-static_cast<float>(snapshot.getRelativeY()) *
+                                              MOUSE_DEGREES_PER_PIXEL);
+    player->yaw(yawAngle);
+    player->pitch(pitchAngle);
+}

@@ -1,0 +1,84 @@
+#include "app/demo/SceneContext.h"
+
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+#include <string>
+#include <utility>
+
+#include "app/demo/FireEntity.h"
+#include "app/demo/FlammableEntity.h"
+
+namespace {
+// Only every fourth unforced request gets a light, so a spreading fire lights
+// up the scene now and then without flooding it with lights.
+constexpr int UNFORCED_LIGHT_PERIOD = 4;
+}  // namespace
+
+SceneContext& SceneContext::getInstance() {
+    static SceneContext context;
+    return context;
+}
+
+void SceneContext::initialise(pelk::Simulator* newSimulator,
+                              std::vector<PhysicalEntity*>* newEntities,
+                              Ogre::SceneManager* newSceneManager) {
+    simulator = newSimulator;
+    entities = newEntities;
+    sceneManager = newSceneManager;
+    lightCount = 0;
+    lightRequests = 0;
+}
+
+Ogre::Light* SceneContext::requestLight(bool force) {
+    ++lightRequests;
+    if (lightCount >= MAX_LIGHTS || sceneManager == nullptr) {
+        return nullptr;
+    }
+    if (!force && lightRequests % UNFORCED_LIGHT_PERIOD != 0) {
+        return nullptr;
+    }
+    Ogre::Light* light = sceneManager->createLight(std::to_string(lightRequests));
+    ++lightCount;
+    return light;
+}
+
+void SceneContext::ignite(FlammableEntity* flammable, const pelk::Vec3& offset) {
+    if (flammable == nullptr || sceneManager == nullptr || entities == nullptr) {
+        return;
+    }
+    flammable->setBurning(true);
+    Ogre::SceneNode* node = sceneManager->getRootSceneNode()->createChildSceneNode(
+        Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    auto* fire = new FireEntity(node, simulator);
+    fire->setHost(this);
+    fire->setTarget(flammable);
+    fire->createParticles();
+    fire->setOffset(offset);
+    // Forced while only the scene light exists, so the first fire always glows.
+    Ogre::Light* light = requestLight(lightCount < 2);
+    if (light != nullptr) {
+        fire->setLight(light);
+    }
+    entities->push_back(fire);
+}
+
+void SceneContext::removeFinished() {
+    if (entities == nullptr) {
+        return;
+    }
+    for (size_t i = 0; i < entities->size(); ++i) {
+        PhysicalEntity* entity = (*entities)[i];
+        if (!entity->isFinished()) {
+            continue;
+        }
+        if (entity->getKind() == FIRE_ENTITY &&
+            static_cast<FireEntity*>(entity)->getLight() != nullptr) {
+            --lightCount;
+        }
+        std::swap((*entities)[i], entities->back());
+        delete entities->back();
+        entities->pop_back();
+        return;
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <vector>
+
+#include "app/demo/FireHost.h"
+#include "pelk/Vec3.h"
+
+namespace Ogre {
+class Light;
+class SceneManager;
+}  // namespace Ogre
+
+namespace pelk {
+class Simulator;
+}  // namespace pelk
+
+class FlammableEntity;
+class PhysicalEntity;
+
+// The demo's one registry through which entities reach the simulator, the
+// scene manager and the application's list of entities. It hands out the few
+// dynamic lights the scene may have, sets flammable entities on fire and
+// removes entities that have finished.
+class SceneContext : public FireHost {
+public:
+    // At most this many dynamic lights exist at a time, the scene light included.
+    static constexpr int MAX_LIGHTS = 5;
+
+    static SceneContext& getInstance();
+
+    SceneContext(const SceneContext&) = delete;
+    SceneContext& operator=(const SceneContext&) = delete;
+
+    // Binds the context to a scene: the simulator, the application's entity
+    // list (which keeps owning its elements) and the scene manager. The light
+    // counters start again from zero for every scene bound.
+    void initialise(pelk::Simulator* simulator, std::vector<PhysicalEntity*>* entities,
+                    Ogre::SceneManager* sceneManager);
+
+    pelk::Simulator* getSimulator() const { return simulator; }
+    Ogre::SceneManager* getSceneManager() const { return sceneManager; }
+    std::vector<PhysicalEntity*>* getEntities() const { return entities; }
+
+    // A new light, or none when the budget is spent. Lights are named by the
+    // number of the request ("1" for the first). An unforced request is granted
+    // only on every fourth request overall.
+    Ogre::Light* requestLight(bool force);
+
+    // Sets the flammable entity on fire: a new fire at `offset` (in the frame of
+    // the entity's solid) is appended to the entity list.
+    void ignite(FlammableEntity* flammable, const pelk::Vec3& offset) override;
+
+    // Removes the first finished entity, if any: at most one per call.
+    void removeFinished();
+
+    int getLightCount() const { return lightCount; }
+    int getLightRequests() const { return lightRequests; }
+    // A fire that gives its light back lowers the count.
+    void releaseLight() override { --lightCount; }
+
+private:
+    SceneContext() = default;
+    ~SceneContext() override = default;
+
+    pelk::Simulator* simulator = nullptr;
+    Ogre::SceneManager* sceneManager = nullptr;
+    std::vector<PhysicalEntity*>* entities = nullptr;
+    int lightCount = 0;
+    int lightRequests = 0;
+};

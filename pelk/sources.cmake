@@ -1,0 +1,80 @@
+# The physics layer's files, listed once for the library and for the fuzzer
+# (which compiles them itself with its instrumentation).
+set(PELK_PUBLIC_HEADERS
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/pelk.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/AngleBetween.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/BallJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Blueprint.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/BlueprintInstance.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/BlueprintManager.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/ContactEvent.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/FixedJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Hinge2Joint.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/HingeJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Joint.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/JointData.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Log.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Material.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Matrix44.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Motor.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/PhysicsListener.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Point3.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Quaternion.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/RayHit.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/ServoMode.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/ServoMotor.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/ShapeData.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Simulator.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SliderJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Solid.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SolidData.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SolidEntry.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SolverQuality.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Space.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SpringKind.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SpringMotor.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/TimedForce.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/UniversalJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Vec3.h)
+
+set(PELK_CORE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/AngleBetween.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Blueprint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BlueprintManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Finite.h
+    ${CMAKE_CURRENT_LIST_DIR}/Joint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Log.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Matrix44.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Point3.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ServoMotor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Simulator.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Solid.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SpringMotor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/XmlNesting.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/XmlNesting.h)
+
+set(PELK_ODE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEBallJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEBallJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEFixedJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEFixedJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEHinge2Joint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEHinge2Joint.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEHingeJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEHingeJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEServoMotor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEServoMotor.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEShapeData.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESimulator.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESimulator.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESimulatorJoints.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESliderJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESliderJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESolid.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESolid.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpace.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpace.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEUniversalJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEUniversalJoint.h)
