@@ -1,21 +1,48 @@
 #include "pelk/Log.h"
 
 #include <iostream>
+#include <utility>
 
 namespace pelk {
 
 namespace {
-void logLine(const char* kind, const std::string& where, const std::string& text) {
-    std::cout << kind << " in " << where << ": " << text << std::endl;
+
+LogHandler& currentHandler() {
+    static LogHandler handler;
+    return handler;
 }
+
+void report(LogSeverity severity, const std::string& origin, const std::string& text) {
+    const LogRecord record{severity, origin, text};
+    const LogHandler& handler = currentHandler();
+    if (handler) {
+        handler(record);
+    } else {
+        printLogRecord(record);
+    }
+}
+
 }  // namespace
 
-void logError(const std::string& where, const std::string& text) {
-    logLine("Error", where, text);
+void setLogHandler(LogHandler handler) {
+    currentHandler() = std::move(handler);
 }
 
-void logWarning(const std::string& where, const std::string& text) {
-    logLine("Warning", where, text);
+std::string formatLogRecord(const LogRecord& record) {
+    const char* kind = record.severity == LOG_WARNING ? "Warning" : "Error";
+    return std::string(kind) + " in " + record.origin + ": " + record.text;
+}
+
+void printLogRecord(const LogRecord& record) {
+    std::cout << formatLogRecord(record) << std::endl;
+}
+
+void logError(const std::string& origin, const std::string& text) {
+    report(LOG_ERROR, origin, text);
+}
+
+void logWarning(const std::string& origin, const std::string& text) {
+    report(LOG_WARNING, origin, text);
 }
 
 }  // namespace pelk

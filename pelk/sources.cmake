@@ -14,6 +14,7 @@ set(PELK_PUBLIC_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Joint.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/JointData.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Log.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/LogRecord.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Material.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Matrix44.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Motor.h

@@ -60,6 +60,7 @@ bool prepareForShadowVolumes(const Ogre::MeshPtr& mesh) {
 
 DemoApplication::DemoApplication(DemoOptions options)
     : simulator(pelk::createSimulator(GRAVITY, INITIAL_STEP_SIZE)), options(std::move(options)) {
+    messages.install();
     simulator->setStepSize(STEP_SIZE);
 }
 

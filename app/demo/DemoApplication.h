@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/demo/DemoOptions.h"
+#include "app/demo/RecentMessages.h"
 #include "app/shell/BaseApplication.h"
 
 namespace pelk {
@@ -36,6 +37,8 @@ public:
     // Whether the scene applies the extra scene-manager setting.
     bool usesStencilShadows() const { return options.stencilShadows; }
     const DemoOptions& getOptions() const { return options; }
+    // The physics layer's latest messages, for showing them on screen.
+    const RecentMessages& getMessages() const { return messages; }
 
 protected:
     void createScene() override;
@@ -49,4 +52,5 @@ private:
     std::vector<PhysicalEntity*> entities;
     Player* player = nullptr;
     DemoOptions options;
+    RecentMessages messages;
 };

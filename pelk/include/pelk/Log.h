@@ -1,14 +1,31 @@
 #pragma once
 
+#include <functional>
 #include <string>
+
+#include "pelk/LogRecord.h"
 
 namespace pelk {
 
-// The layer's diagnostics: one line on standard output, ended and flushed, so
-// that a message is never lost or interleaved when the program stops right
-// after it. `where` is the qualified operation, e.g.
-// "pelk::BlueprintManager::loadJoint".
-void logError(const std::string& where, const std::string& text);
-void logWarning(const std::string& where, const std::string& text);
+// Receives every message of the layer, on the thread that reports it.
+using LogHandler = std::function<void(const LogRecord&)>;
+
+// Routes the layer's messages to `handler`; an empty handler restores the
+// default, which prints each message as one line on standard output.
+void setLogHandler(LogHandler handler);
+
+// The line the default handler prints, without its newline:
+// "Error in pelk::BlueprintManager::loadFile: Failed to load XML file: a.xml".
+std::string formatLogRecord(const LogRecord& record);
+
+// Prints the record's line on standard output, ended and flushed, so that a
+// message is never lost or interleaved when the program stops right after it.
+// A handler that adds to the default calls this itself.
+void printLogRecord(const LogRecord& record);
+
+// The layer's own reporting: hands a record to the current handler. `origin`
+// is the qualified operation, e.g. "pelk::BlueprintManager::loadJoint".
+void logError(const std::string& origin, const std::string& text);
+void logWarning(const std::string& origin, const std::string& text);
 
 }  // namespace pelk

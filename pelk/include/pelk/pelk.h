@@ -49,3 +49,4 @@
 
 // Diagnostics
 #include "pelk/Log.h"
+#include "pelk/LogRecord.h"
