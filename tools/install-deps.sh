@@ -7,11 +7,12 @@ packages=(
     build-essential cmake pkg-config git
     libogre-1.12-dev ogre-1.12-tools
     libode-dev libtinyxml-dev libsdl2-dev
+    libbullet-dev libimgui-dev libcli11-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth x11-utils xdotool
     libgl1-mesa-dri libglx-mesa0 mesa-utils
-    imagemagick
+    imagemagick ffmpeg python3-matplotlib libxml2-utils ccache
 )
 
 missing=()
