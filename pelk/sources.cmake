@@ -18,6 +18,7 @@ set(PELK_PUBLIC_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Material.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Matrix44.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Motor.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/PhysicsEngine.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/PhysicsListener.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Point3.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Quaternion.h
@@ -42,10 +43,13 @@ set(PELK_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/AngleBetween.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Blueprint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BlueprintManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CreateSimulator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Finite.h
     ${CMAKE_CURRENT_LIST_DIR}/Joint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Log.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Matrix44.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Orientation.h
+    ${CMAKE_CURRENT_LIST_DIR}/PhysicsEngine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Point3.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ServoMotor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Simulator.cpp
@@ -79,3 +83,40 @@ set(PELK_ODE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpace.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEUniversalJoint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEUniversalJoint.h)
+
+set(PELK_BULLET_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletBallJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletBallJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletContactRules.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletContactRules.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletContactSolver.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletConvert.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletFixedJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletFixedJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletHinge2Joint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletHinge2Joint.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletHingeJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletHingeJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletMass.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletMass.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletRayContacts.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletRayContacts.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletServoMotor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletServoMotor.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletShape.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletShape.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSimulator.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSimulator.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSimulatorJoints.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSimulatorQueries.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSliderJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSliderJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSolid.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSolid.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSpace.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletUniversalJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletUniversalJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletWorld.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletWorld.h)

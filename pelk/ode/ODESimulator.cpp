@@ -521,8 +521,4 @@ void ODESimulator::rayCallback(void* data, dGeomID o1, dGeomID o2) {
     }
 }
 
-Simulator* createSimulator(const Vec3& gravity, float stepSize) {
-    return new ODESimulator(gravity, stepSize);
-}
-
 }  // namespace pelk

@@ -1,18 +1,19 @@
 #pragma once
 
 // The whole public interface of the physics layer. Applications create their
-// simulator with createSimulator and work through the engine-neutral classes;
-// nothing here exposes the ODE backend.
+// simulator with createSimulator (on the engine PELK_ENGINE names, or on one
+// they pick) and work through the engine-neutral classes; nothing here
+// exposes the ODE or the Bullet backend.
 
 // Values and description records
+#include "pelk/JointData.h"
 #include "pelk/Material.h"
 #include "pelk/Matrix44.h"
 #include "pelk/Point3.h"
 #include "pelk/Quaternion.h"
-#include "pelk/Vec3.h"
-#include "pelk/JointData.h"
 #include "pelk/ShapeData.h"
 #include "pelk/SolidData.h"
+#include "pelk/Vec3.h"
 
 // Blueprints
 #include "pelk/Blueprint.h"
@@ -21,6 +22,7 @@
 // Simulation
 #include "pelk/BlueprintInstance.h"
 #include "pelk/ContactEvent.h"
+#include "pelk/PhysicsEngine.h"
 #include "pelk/PhysicsListener.h"
 #include "pelk/RayHit.h"
 #include "pelk/Simulator.h"

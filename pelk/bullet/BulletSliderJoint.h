@@ -1,0 +1,28 @@
+#pragma once
+
+#include "pelk/SliderJoint.h"
+#include "pelk/Vec3.h"
+#include "pelk/bullet/BulletJoint.h"
+
+namespace pelk {
+
+// A slider on Bullet: the constraint's linear x axis is the slider's axis and
+// the only free one; the frame sits at solid 1's centre. It has one axis, so
+// every axis value reaches it. Positions are solid 1's along the axis from
+// where it started relative to solid 2.
+class BulletSliderJoint : public BulletJoint, public SliderJoint {
+public:
+    BulletSliderJoint(BulletSimulator& simulator, Solid* s1, Solid* s2, const Vec3& axis);
+    ~BulletSliderJoint() override = default;
+
+    void setKd(float kd) override;
+    void setKs(float ks) override;
+    void updateBreakState() override;
+    void setAxisLimits(float low, float high, int axis) override;
+    float getSlideDistance(int axis) override;
+    float getSlideSpeed(int axis) override;
+    void setAxisDriveSpeed(int axis, float speed) override;
+    void setAxisDriveForce(int axis, float maxForce) override;
+};
+
+}  // namespace pelk
