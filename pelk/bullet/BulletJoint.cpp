@@ -194,6 +194,18 @@ btTransform BulletJoint::jointFrame(const Point3& origin, const Vec3& xAxis, con
     return btTransform(basis, toBullet(origin));
 }
 
+Point3 BulletJoint::frameOrigin(Solid* s1, Solid* s2) {
+    const Point3 p1 = s1->getPosition();
+    const Point3 p2 = s2->getPosition();
+    if (s1->isStatic()) {
+        return p2;
+    }
+    if (s2->isStatic()) {
+        return p1;
+    }
+    return Point3{(p1.x + p2.x) * 0.5f, (p1.y + p2.y) * 0.5f, (p1.z + p2.z) * 0.5f};
+}
+
 Point3 BulletJoint::checkedAnchor(const char* where, const Point3& anchor, Solid* s1, Solid* s2) {
     if (isFinite(anchor)) {
         return anchor;

@@ -86,6 +86,10 @@ protected:
     // A frame at origin whose x axis is xAxis and whose z axis is zHint made
     // perpendicular to it (any perpendicular when zHint is parallel).
     static btTransform jointFrame(const Point3& origin, const Vec3& xAxis, const Vec3& zHint);
+    // Where a joint without an anchor of its own (slider, fixed) puts its
+    // frame: at the dynamic solid's centre when the other is static, so its
+    // forces turn nothing, otherwise midway between the two.
+    static Point3 frameOrigin(Solid* s1, Solid* s2);
     // An anchor that is not finite is replaced by the point midway between
     // the two solids, with a warning under `where`.
     static Point3 checkedAnchor(const char* where, const Point3& anchor, Solid* s1, Solid* s2);

@@ -11,7 +11,7 @@ constexpr int kSlide = 0;  // linear x
 BulletSliderJoint::BulletSliderJoint(BulletSimulator& simulator, Solid* s1, Solid* s2,
                                      const Vec3& axis)
     : SliderJoint(s1, s2, axis) {
-    attach(simulator, s1, s2, jointFrame(s1->getPosition(), getAxis(0), Vec3()));
+    attach(simulator, s1, s2, jointFrame(frameOrigin(s1, s2), getAxis(0), Vec3()));
     freeAxis(kSlide);
     BulletSliderJoint::setKd(0.5f);
     writeBounce(kSlide, 0.5f);

@@ -7,9 +7,9 @@
 namespace pelk {
 
 // A slider on Bullet: the constraint's linear x axis is the slider's axis and
-// the only free one; the frame sits at solid 1's centre. It has one axis, so
-// every axis value reaches it. Positions are solid 1's along the axis from
-// where it started relative to solid 2.
+// the only free one. It has one axis, so every axis value reaches it.
+// Positions are solid 1's along the axis relative to solid 2, 0 where they
+// started.
 class BulletSliderJoint : public BulletJoint, public SliderJoint {
 public:
     BulletSliderJoint(BulletSimulator& simulator, Solid* s1, Solid* s2, const Vec3& axis);

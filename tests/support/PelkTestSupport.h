@@ -39,6 +39,13 @@ inline std::string origin(const std::string& classAndOperation) {
     return std::string("pelk::") + (onBullet() ? "Bullet" : "ODE") + classAndOperation;
 }
 
+// The engine class's constructor, as its lines name it:
+// constructor("HingeJoint") is "pelk::ODEHingeJoint::ODEHingeJoint" on ODE.
+inline std::string constructor(const std::string& neutralClass) {
+    const std::string engineClass = (onBullet() ? "Bullet" : "ODE") + neutralClass;
+    return "pelk::" + engineClass + "::" + engineClass;
+}
+
 inline SimulatorPtr createSimulator(const pelk::Vec3& gravity, float step) {
     return SimulatorPtr(pelk::createSimulator(gravity, step, engine()));
 }
