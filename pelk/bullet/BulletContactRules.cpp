@@ -192,16 +192,13 @@ void BulletContactRules::applyToManifold(btPersistentManifold& manifold) {
         }
     }
     const btManifoldPoint& deep = manifold.getContactPoint(deepest);
-    ContactPush push = ContactPush::NONE;
-    if (deep.getDistance() <= 0.0f) {
-        push = decide(*shape0, *shape1, toPoint3(deep.getPositionWorldOnB()),
-                      toVec3(deep.m_normalWorldOnB), -deep.getDistance());
-    } else if (!shape0->solid->hasListener() && !shape1->solid->hasListener()) {
-        // Points still apart are Bullet's look-ahead: they only stop the
-        // bodies from closing in further within the step. No listener has
-        // heard of them, so they act only where no listener could object.
-        push = decide(*shape0, *shape1, Point3(), Vec3(), 0.0f);
-    }
+    // Points still apart are Bullet's look-ahead; like ODE, the layer lets
+    // only touching shapes act (the solids' contact processing threshold is
+    // 0), and only they are offered to the listeners.
+    const ContactPush push = deep.getDistance() > 0.0f
+                                 ? ContactPush::NONE
+                                 : decide(*shape0, *shape1, toPoint3(deep.getPositionWorldOnB()),
+                                          toVec3(deep.m_normalWorldOnB), -deep.getDistance());
     for (int i = 0; i < count; ++i) {
         btManifoldPoint& point = manifold.getContactPoint(i);
         const float speed =

@@ -17,6 +17,8 @@ enum class ContactPush { BOTH, FIRST_ONLY, SECOND_ONLY, NONE };
 
 // The layer's contact rules on Bullet's contacts, applied after every
 // collision pass and before the solver:
+// - only points where the shapes touch act (Bullet's look-ahead points of
+//   shapes still apart do not);
 // - each pair of touching shapes is offered to the listeners of both solids
 //   once per step (the deepest point, the second solid seeing the normal
 //   reversed); a solid whose listener rejects is not pushed, and a pair both

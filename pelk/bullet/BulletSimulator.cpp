@@ -24,6 +24,9 @@ BulletSimulator::BulletSimulator(const Vec3& gravity, float stepSize) : Simulato
     btRigidBody::btRigidBodyConstructionInfo fixedInfo(0, nullptr, nullptr);
     fixedBody_ = std::make_unique<btRigidBody>(fixedInfo);
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // A shape that lands flat on a plane gets all its corners at once, as
+    // ODE gives them, not one corner per step that tips it over.
+    configuration_->setPlaneConvexMultipointIterations();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     iterativeSolver_ =

@@ -93,6 +93,8 @@ BulletSolid::BulletSolid(BulletSimulator& simulator, const BulletSpace* space, b
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, emptyShape_.get());
     body_.reset(new btRigidBody(info));
     body_->setUserPointer(this);
+    // Only touching points act, as on ODE (BulletContactRules).
+    body_->setContactProcessingThreshold(0);
     // Gravity is handed to each body by the simulator, which keeps it for the
     // whole world (Bullet would give it only to the awake ones).
     body_->setFlags(body_->getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -357,6 +359,7 @@ void BulletSolid::addPlane(float abcd[4], const Material& m) {
     shape->planeObject->setCollisionShape(shape->collisionShape.get());
     shape->planeObject->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
     shape->planeObject->setUserPointer(this);
+    shape->planeObject->setContactProcessingThreshold(0);
     if (btDiscreteDynamicsWorld* world = simulator_.getWorld()) {
         world->addCollisionObject(shape->planeObject.get(), btBroadphaseProxy::StaticFilter,
                                   btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
