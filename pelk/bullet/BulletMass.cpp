@@ -1,7 +1,6 @@
 #include "pelk/bullet/BulletMass.h"
 
 #include <cmath>
-#include <limits>
 
 namespace pelk {
 
@@ -115,7 +114,9 @@ void BulletMass::add(const BulletMass& other) {
 }
 
 bool BulletMass::isUsable() const {
-    const double kMaxValue = std::numeric_limits<float>::max();
+    // Bullet computes in float: weight (mass times gravity) and impulses must
+    // stay finite, so masses and moments stay far below the float range.
+    const double kMaxValue = 1e30;
     if (!std::isfinite(mass_) || mass_ <= 0.0 || mass_ > kMaxValue) {
         return false;
     }

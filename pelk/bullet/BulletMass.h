@@ -29,7 +29,7 @@ public:
     void translate(double dx, double dy, double dz);
     void add(const BulletMass& other);
 
-    // Positive, and mass and inertia within the float range of the layer.
+    // Positive, and mass and moments of inertia no larger than 1e30.
     bool isUsable() const;
 
     double getMass() const { return mass_; }

@@ -62,12 +62,20 @@ bool checkShapeInput(const char* where, const Matrix44& offset, const Material& 
     return true;
 }
 
+// Bullet computes in float, where the depth of a shape bigger than the world
+// the layer allows turns a contact's impulse infinite.
+constexpr float kMaxSize = 1.0e6f;
+
 bool checkSize(const char* where, float value) {
-    if (isFinite(value) && value >= 0.0f) {
-        return true;
+    if (!isFinite(value) || value < 0.0f) {
+        logError(where, "Shape size must be a finite, non-negative number; ignoring Shape");
+        return false;
     }
-    logError(where, "Shape size must be a finite, non-negative number; ignoring Shape");
-    return false;
+    if (value > kMaxSize) {
+        logError(where, "Shape size larger than 1e6; ignoring Shape");
+        return false;
+    }
+    return true;
 }
 
 void warnNonFinite(const char* where, const char* what) {
