@@ -106,20 +106,27 @@ void BulletRayContacts::addContactsOf(BulletWorld& world, const BulletShape& ray
         if (!rayBody->checkCollideWith(hit.object)) {
             continue;
         }
-        const float depth = hit.fraction * ray.length;
+        // The listeners hear what ODE reports for a ray: the hit point, the
+        // hit surface's normal and the distance from the ray's start.
+        const float reach = hit.fraction * ray.length;
         const ContactPush push = BulletContactRules::decide(ray, *hit.shape, toPoint3(hit.point),
-                                                            toVec3(hit.normal), depth);
+                                                            toVec3(hit.normal), reach);
         if (push == ContactPush::NONE) {
             continue;
         }
-        btManifoldPoint point(rayBody->getWorldTransform().invXform(hit.point),
-                              hit.object->getWorldTransform().invXform(hit.point), hit.normal,
-                              -depth);
-        point.m_positionWorldOnA = hit.point;
-        point.m_positionWorldOnB = hit.point;
+        // The contact pushes as a rigid stick of the ray's length would: by
+        // how far the ray's end reaches past the surface, along its normal.
+        const btVector3 end = to;
+        const btScalar distance = (end - hit.point).dot(hit.normal);
+        const btVector3 onSurface = end - hit.normal * distance;
+        btManifoldPoint point(rayBody->getWorldTransform().invXform(end),
+                              hit.object->getWorldTransform().invXform(onSurface), hit.normal,
+                              distance);
+        point.m_positionWorldOnA = end;
+        point.m_positionWorldOnB = onSurface;
         BulletContactRules::markPoint(
             point, ray.material, hit.shape->material, push,
-            BulletContactRules::approachSpeed(rayBody, hit.object, hit.point, hit.normal));
+            BulletContactRules::approachSpeed(rayBody, hit.object, end, hit.normal));
         btPersistentManifold* manifold = world.getDispatcher()->getNewManifold(rayBody, hit.object);
         manifold->addManifoldPoint(point);
         world.addStepManifold(manifold);

@@ -12,11 +12,13 @@ struct BulletShape;
 
 // Ray shapes on Bullet. Bullet has no shape that is a ray, so a ray shape is
 // not in Bullet's world at all: every step it is cast from its solid's pose,
-// and each shape it meets within its length gets a contact like any other
-// pair of shapes: at the hit point, with the hit surface's normal and a depth
-// equal to the distance from the ray's start, through the layer's contact
-// rules (listeners, mass rule, materials). Like every shape it skips the
-// shapes of its own solid, jointed solids, and pairs with no awake body.
+// and each shape it meets within its length gets a contact through the
+// layer's contact rules (listeners, mass rule, materials), like any other pair
+// of shapes. The listeners hear what ODE reports for a ray (the hit point, the
+// hit surface's normal, the distance from the ray's start as depth); the
+// contact pushes as a rigid stick of the ray's length would, by how far the
+// ray's end reaches past the surface. Like every shape a ray skips the shapes
+// of its own solid, jointed solids, and pairs with no awake body.
 class BulletRayContacts {
 public:
     // One shape a segment meets.
