@@ -156,8 +156,11 @@ void BulletSolid::removeFromWorld() {
 }
 
 void BulletSolid::refreshBounds() {
-    // Bullet refreshes the bounds of awake bodies itself; static and sleeping
-    // ones only when they are moved.
+    // Bullet refreshes the bounds of awake bodies itself in every step;
+    // static and sleeping ones only when they are moved.
+    if (!isStatic() && body_->isActive()) {
+        return;
+    }
     if (btDiscreteDynamicsWorld* world = simulator_.getWorld()) {
         if (body_->getBroadphaseHandle() != nullptr) {
             world->updateSingleAabb(body_.get());
@@ -187,7 +190,12 @@ void BulletSolid::applyTransformToEngine() {
                    "previous pose");
         return;
     }
-    body_->setCenterOfMassTransform(toBulletPose(m));
+    const btTransform pose = toBulletPose(m);
+    // A pose the body already has changes nothing, not even its bounds.
+    if (pose == body_->getWorldTransform()) {
+        return;
+    }
+    body_->setCenterOfMassTransform(pose);
     refreshBounds();
 }
 
