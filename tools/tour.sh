@@ -4,12 +4,15 @@
 # with key 2, and takes screenshots on the way.
 #   bash tools/tour.sh [vostrel|vostrel_b]
 # BUILD_DIR names the build folder (default build); the screenshots end up in
-# out/tour/<program>/ under the repository.
+# out/tour/<program>/ under the repository, or out/tour/<program>-bullet/ when
+# PELK_ENGINE=bullet runs the program on Bullet.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-vostrel}
 bin=$root/${BUILD_DIR:-build}/bin
+engine=${PELK_ENGINE:-ode}
 out=$root/out/tour/$program
+[ "$engine" = ode ] || out=$out-$engine
 # shellcheck source=xvfb-lib.sh
 source "$root/tools/xvfb-lib.sh"
 XVFB_WAIT=60
@@ -52,7 +55,7 @@ look() {
 }
 
 xvfb_start 1024x768x24 || exit 1
-work=$(app_workdir "$bin" "tour-$program") || exit 1
+work=$(app_workdir "$bin" "tour-$program-$engine") || exit 1
 say "starting $program under Xvfb (software rendering: a few frames a second)"
 app_launch "$work" "$bin/$program"
 app_wait_window || { cat "$APP_DIR/stderr" >&2; exit 1; }
