@@ -248,6 +248,8 @@ void DirectBulletWorld::addBox(const BoxPose& pose) {
     q.normalize();
     b.body->setCenterOfMassTransform(btTransform(q, btVector3(m[12], m[13], m[14])));
     b.body->setSleepingThresholds(kSleepThreshold, kSleepThreshold);
+    // The layer's damping 0.15 per second as Bullet's factor.
+    b.body->setDamping(1.0f - std::exp(-0.15f), 1.0f - std::exp(-0.15f));
     b.body->setGravity(btVector3(0, kGravityY, 0));
     // The layer puts a solid into the world before its shapes and swaps its
     // body's shape outside the world: the same calls keep both worlds' pair
@@ -262,14 +264,6 @@ void DirectBulletWorld::addBox(const BoxPose& pose) {
 }
 
 void DirectBulletWorld::step() {
-    for (Body& b : bodies_) {
-        if (b.linearDamping != b.appliedLinear || b.angularDamping != b.appliedAngular) {
-            b.body->setDamping(1.0f - std::exp(-b.linearDamping),
-                               1.0f - std::exp(-b.angularDamping));
-            b.appliedLinear = b.linearDamping;
-            b.appliedAngular = b.angularDamping;
-        }
-    }
     world_->stepOnce(kStepSize);
     for (Body& b : bodies_) {
         limitAndReadBack(b);

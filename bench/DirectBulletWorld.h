@@ -39,10 +39,6 @@ private:
     struct Body {
         std::unique_ptr<btBoxShape> shape;
         std::unique_ptr<btRigidBody> body;
-        float linearDamping = 0.15f;
-        float angularDamping = 0.15f;
-        float appliedLinear = -1.0f;
-        float appliedAngular = -1.0f;
         float pose[16] = {};
     };
 

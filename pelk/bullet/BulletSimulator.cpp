@@ -89,9 +89,6 @@ void BulletSimulator::stepEngine() {
     if (isReleased("pelk::BulletSimulator::stepEngine")) {
         return;
     }
-    for (Solid* s : getSolids()) {
-        static_cast<BulletSolid*>(s)->prepareStep();
-    }
     world_->setSleepRule(getSleepRule());
     world_->stepOnce(getStepSize());
 }

@@ -67,6 +67,8 @@ public:
     // Stands for the world in joints with a static solid and for the immovable
     // side of one-sided contacts; never in the world itself.
     btRigidBody& getFixedBody() const { return *fixedBody_; }
+    // The shape of a body without shapes (one for all, it holds nothing).
+    btCollisionShape& getEmptyShape() { return emptyShape_; }
     bool usesExactSolver() const { return exactSolverInUse_; }
     int getSolverIterations() const { return iterations_; }
 
@@ -91,6 +93,7 @@ private:
     int iterations_ = 20;
     bool exactSolverInUse_ = false;
 
+    btEmptyShape emptyShape_;
     std::unique_ptr<btRigidBody> fixedBody_;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;

@@ -60,7 +60,7 @@ bool segmentMeets(const btVector3& from, const btVector3& to, btCollisionObject*
 }
 
 // The probe's objects that take part in collisions: its body and its planes.
-std::vector<btCollisionObject*> objectsOf(const BulletSolid& solid) {
+std::vector<btCollisionObject*> objectsOf(BulletSolid& solid) {
     std::vector<btCollisionObject*> objects{solid.getBody()};
     for (const auto& shape : solid.getShapes()) {
         if (shape->planeObject) {

@@ -97,15 +97,13 @@ BulletSolid::BulletSolid(BulletSimulator& simulator, const BulletSpace* space, b
     : Solid(isStatic, linearDamping, angularDamping),
       simulator_(simulator),
       space_(space),
-      emptyShape_(new btEmptyShape) {
-    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, emptyShape_.get());
-    body_.reset(new btRigidBody(info));
-    body_->setUserPointer(this);
+      body_(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &simulator.getEmptyShape())) {
+    body_.setUserPointer(this);
     // Only touching points act, as on ODE (BulletContactRules).
-    body_->setContactProcessingThreshold(0);
+    body_.setContactProcessingThreshold(0);
     // Gravity is handed to each body by the simulator, which keeps it for the
     // whole world (Bullet would give it only to the awake ones).
-    body_->setFlags(body_->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body_.setFlags(body_.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     if (!isFinite(transform)) {
         logWarning("pelk::BulletSolid::BulletSolid",
                    "Non-finite transform ignored; using the identity");
@@ -116,7 +114,7 @@ BulletSolid::BulletSolid(BulletSimulator& simulator, const BulletSpace* space, b
         getTransform() = transform;
     }
     const btTransform pose = toBulletPose(std::as_const(*this).getTransform());
-    body_->setCenterOfMassTransform(pose);
+    body_.setCenterOfMassTransform(pose);
     setSleepThreshold(simulator_.getSleepRule().threshold);
     if (!isStatic) {
         makeDynamicBody();
@@ -136,34 +134,32 @@ BulletSolid::~BulletSolid() {
                 world->removeCollisionObject(shape->planeObject.get());
             }
         }
-        world->removeRigidBody(body_.get());
+        world->removeRigidBody(&body_);
     }
-    // The body goes before the shapes it refers to.
-    body_.reset();
-    compound_.reset();
+    // The body leaves with the solid; its shapes go with their records.
 }
 
 void BulletSolid::addToWorld() {
     if (btDiscreteDynamicsWorld* world = simulator_.getWorld()) {
-        world->addRigidBody(body_.get());
+        world->addRigidBody(&body_);
     }
 }
 
 void BulletSolid::removeFromWorld() {
     if (btDiscreteDynamicsWorld* world = simulator_.getWorld()) {
-        world->removeRigidBody(body_.get());
+        world->removeRigidBody(&body_);
     }
 }
 
 void BulletSolid::refreshBounds() {
     // Bullet refreshes the bounds of awake bodies itself in every step;
     // static and sleeping ones only when they are moved.
-    if (!isStatic() && body_->isActive()) {
+    if (!isStatic() && body_.isActive()) {
         return;
     }
     if (btDiscreteDynamicsWorld* world = simulator_.getWorld()) {
-        if (body_->getBroadphaseHandle() != nullptr) {
-            world->updateSingleAabb(body_.get());
+        if (body_.getBroadphaseHandle() != nullptr) {
+            world->updateSingleAabb(&body_);
         }
     }
 }
@@ -173,7 +169,7 @@ void BulletSolid::syncTransformFromEngine() {
         return;
     }
     Matrix44& m = getTransform();
-    writePose(body_->getWorldTransform(), m);
+    writePose(body_.getWorldTransform(), m);
     m.modified = false;
 }
 
@@ -192,10 +188,10 @@ void BulletSolid::applyTransformToEngine() {
     }
     const btTransform pose = toBulletPose(m);
     // A pose the body already has changes nothing, not even its bounds.
-    if (pose == body_->getWorldTransform()) {
+    if (pose == body_.getWorldTransform()) {
         return;
     }
-    body_->setCenterOfMassTransform(pose);
+    body_.setCenterOfMassTransform(pose);
     refreshBounds();
 }
 
@@ -206,13 +202,11 @@ void BulletSolid::makeDynamicBody() {
     for (const auto& shape : shapes_) {
         addShapeMass(*shape);
     }
-    appliedLinearDamping_ = -1.0f;
-    appliedAngularDamping_ = -1.0f;
-    prepareStep();
-    body_->setLinearVelocity(btVector3(0, 0, 0));
-    body_->setAngularVelocity(btVector3(0, 0, 0));
-    body_->forceActivationState(ACTIVE_TAG);
-    body_->setDeactivationTime(0);
+    applyDamping();
+    body_.setLinearVelocity(btVector3(0, 0, 0));
+    body_.setAngularVelocity(btVector3(0, 0, 0));
+    body_.forceActivationState(ACTIVE_TAG);
+    body_.setDeactivationTime(0);
 }
 
 void BulletSolid::setStatic(bool makeStatic) {
@@ -225,13 +219,13 @@ void BulletSolid::setStatic(bool makeStatic) {
         // As on ODE, the joints on a body that goes away constrain nothing
         // from then on.
         detachJoints();
-        body_->setMassProps(0, btVector3(0, 0, 0));
-        body_->updateInertiaTensor();
-        body_->setLinearVelocity(btVector3(0, 0, 0));
-        body_->setAngularVelocity(btVector3(0, 0, 0));
-        body_->clearForces();
+        body_.setMassProps(0, btVector3(0, 0, 0));
+        body_.updateInertiaTensor();
+        body_.setLinearVelocity(btVector3(0, 0, 0));
+        body_.setAngularVelocity(btVector3(0, 0, 0));
+        body_.clearForces();
     } else {
-        body_->setCenterOfMassTransform(toBulletPose(std::as_const(*this).getTransform()));
+        body_.setCenterOfMassTransform(toBulletPose(std::as_const(*this).getTransform()));
         makeDynamicBody();
     }
     addToWorld();
@@ -256,14 +250,14 @@ void BulletSolid::setAsleep(bool sleep) {
         return;
     }
     if (sleep) {
-        body_->setActivationState(ISLAND_SLEEPING);
+        body_.setActivationState(ISLAND_SLEEPING);
     } else {
-        body_->activate(true);
+        body_.activate(true);
     }
 }
 
 bool BulletSolid::isAsleep() const {
-    return isStatic() || !body_->isActive();
+    return isStatic() || !body_.isActive();
 }
 
 Quaternion BulletSolid::getOrientation() const {
@@ -400,7 +394,7 @@ void BulletSolid::rebuildCollisionShape() {
         }
     }
     std::unique_ptr<btCompoundShape> oldCompound = std::move(compound_);
-    btCollisionShape* wanted = emptyShape_.get();
+    btCollisionShape* wanted = &simulator_.getEmptyShape();
     if (bodyShapes.size() == 1 && isIdentity(bodyShapes[0]->offset)) {
         // A single shape at the origin needs no compound around it.
         bodyShapes[0]->childIndex = -1;
@@ -416,7 +410,7 @@ void BulletSolid::rebuildCollisionShape() {
     // A body changes its shape outside the world, so that no pair keeps a
     // collision algorithm made for the old one.
     removeFromWorld();
-    body_->setCollisionShape(wanted);
+    body_.setCollisionShape(wanted);
     addToWorld();
 }
 
@@ -447,36 +441,37 @@ void BulletSolid::setBodyMass(const BulletMass& total, const char* where) {
     const btVector3 inertia(static_cast<btScalar>(total.inertia(0, 0)),
                             static_cast<btScalar>(total.inertia(1, 1)),
                             static_cast<btScalar>(total.inertia(2, 2)));
-    body_->setMassProps(static_cast<btScalar>(total.getMass()), inertia);
-    body_->updateInertiaTensor();
+    body_.setMassProps(static_cast<btScalar>(total.getMass()), inertia);
+    body_.updateInertiaTensor();
     applyGravity(simulator_.getGravity());
 }
 
 void BulletSolid::applyGravity(const Vec3& gravity) {
     if (!isStatic()) {
-        body_->setGravity(toBullet(gravity));
+        body_.setGravity(toBullet(gravity));
     }
 }
 
 void BulletSolid::setSleepThreshold(float threshold) {
-    body_->setSleepingThresholds(threshold, threshold);
+    body_.setSleepingThresholds(threshold, threshold);
 }
 
 float BulletSolid::bulletDamping(float rate) {
     return 1.0f - std::exp(-std::max(rate, 0.0f));
 }
 
-void BulletSolid::prepareStep() {
-    if (isStatic()) {
-        return;
-    }
-    const float linear = getLinearDamping();
-    const float angular = getAngularDamping();
-    if (linear != appliedLinearDamping_ || angular != appliedAngularDamping_) {
-        body_->setDamping(bulletDamping(linear), bulletDamping(angular));
-        appliedLinearDamping_ = linear;
-        appliedAngularDamping_ = angular;
-    }
+void BulletSolid::setLinearDamping(float damping) {
+    Solid::setLinearDamping(damping);
+    applyDamping();
+}
+
+void BulletSolid::setAngularDamping(float damping) {
+    Solid::setAngularDamping(damping);
+    applyDamping();
+}
+
+void BulletSolid::applyDamping() {
+    body_.setDamping(bulletDamping(getLinearDamping()), bulletDamping(getAngularDamping()));
 }
 
 void BulletSolid::setBodyLinearVelocity(const Vec3& v) {
@@ -487,14 +482,14 @@ void BulletSolid::setBodyLinearVelocity(const Vec3& v) {
         warnNonFinite("pelk::BulletSolid::setBodyLinearVelocity", "velocity");
         return;
     }
-    body_->setLinearVelocity(body_->getWorldTransform().getBasis() * toBullet(v));
+    body_.setLinearVelocity(body_.getWorldTransform().getBasis() * toBullet(v));
 }
 
 Vec3 BulletSolid::getBodyLinearVelocity() const {
     if (isStatic()) {
         return Vec3();
     }
-    return toVec3(body_->getWorldTransform().getBasis().transpose() * body_->getLinearVelocity());
+    return toVec3(body_.getWorldTransform().getBasis().transpose() * body_.getLinearVelocity());
 }
 
 void BulletSolid::setBodyAngularVelocity(const Vec3& w) {
@@ -505,8 +500,7 @@ void BulletSolid::setBodyAngularVelocity(const Vec3& w) {
         warnNonFinite("pelk::BulletSolid::setBodyAngularVelocity", "velocity");
         return;
     }
-    body_->setAngularVelocity(body_->getWorldTransform().getBasis() * toBullet(w) *
-                              kBulletDegToRad);
+    body_.setAngularVelocity(body_.getWorldTransform().getBasis() * toBullet(w) * kBulletDegToRad);
 }
 
 Vec3 BulletSolid::getBodyAngularVelocity() const {
@@ -514,7 +508,7 @@ Vec3 BulletSolid::getBodyAngularVelocity() const {
         return Vec3();
     }
     const btVector3 w =
-        body_->getWorldTransform().getBasis().transpose() * body_->getAngularVelocity();
+        body_.getWorldTransform().getBasis().transpose() * body_.getAngularVelocity();
     return scaled(toVec3(w), kBulletRadToDeg);
 }
 
@@ -526,14 +520,14 @@ void BulletSolid::setWorldLinearVelocity(const Vec3& v) {
         warnNonFinite("pelk::BulletSolid::setWorldLinearVelocity", "velocity");
         return;
     }
-    body_->setLinearVelocity(toBullet(v));
+    body_.setLinearVelocity(toBullet(v));
 }
 
 Vec3 BulletSolid::getWorldLinearVelocity() const {
     if (isStatic()) {
         return Vec3();
     }
-    return toVec3(body_->getLinearVelocity());
+    return toVec3(body_.getLinearVelocity());
 }
 
 void BulletSolid::setWorldAngularVelocity(const Vec3& w) {
@@ -544,14 +538,14 @@ void BulletSolid::setWorldAngularVelocity(const Vec3& w) {
         warnNonFinite("pelk::BulletSolid::setWorldAngularVelocity", "velocity");
         return;
     }
-    body_->setAngularVelocity(toBullet(w) * kBulletDegToRad);
+    body_.setAngularVelocity(toBullet(w) * kBulletDegToRad);
 }
 
 Vec3 BulletSolid::getWorldAngularVelocity() const {
     if (isStatic()) {
         return Vec3();
     }
-    return scaled(toVec3(body_->getAngularVelocity()), kBulletRadToDeg);
+    return scaled(toVec3(body_.getAngularVelocity()), kBulletRadToDeg);
 }
 
 void BulletSolid::setTransform(const Matrix44& m) {
@@ -572,9 +566,9 @@ void BulletSolid::setPosition(float x, float y, float z) {
                    "Position farther than 1e6 from the origin ignored");
         return;
     }
-    btTransform pose = body_->getWorldTransform();
+    btTransform pose = body_.getWorldTransform();
     pose.setOrigin(btVector3(x, y, z));
-    body_->setCenterOfMassTransform(pose);
+    body_.setCenterOfMassTransform(pose);
     refreshBounds();
     Matrix44& m = getTransform();
     m[12] = x;
@@ -627,34 +621,34 @@ void BulletSolid::applyForceToEngine(const TimedForce& f) {
         warnNonFinite("pelk::BulletSolid::applyForceToEngine", "force");
         return;
     }
-    const btTransform& pose = body_->getWorldTransform();
+    const btTransform& pose = body_.getWorldTransform();
     const btMatrix3x3& basis = pose.getBasis();
     const btVector3 v = toBullet(f.vector);
     const btVector3 p = toBullet(f.point);
     switch (f.kind) {
         case BODY_FORCE:
-            body_->applyCentralForce(basis * v);
+            body_.applyCentralForce(basis * v);
             break;
         case WORLD_FORCE:
-            body_->applyCentralForce(v);
+            body_.applyCentralForce(v);
             break;
         case BODY_TORQUE:
-            body_->applyTorque(basis * v);
+            body_.applyTorque(basis * v);
             break;
         case WORLD_TORQUE:
-            body_->applyTorque(v);
+            body_.applyTorque(v);
             break;
         case BODY_FORCE_AT_BODY_POINT:
-            body_->applyForce(basis * v, basis * p);
+            body_.applyForce(basis * v, basis * p);
             break;
         case BODY_FORCE_AT_WORLD_POINT:
-            body_->applyForce(basis * v, p - pose.getOrigin());
+            body_.applyForce(basis * v, p - pose.getOrigin());
             break;
         case WORLD_FORCE_AT_BODY_POINT:
-            body_->applyForce(v, basis * p);
+            body_.applyForce(v, basis * p);
             break;
         case WORLD_FORCE_AT_WORLD_POINT:
-            body_->applyForce(v, p - pose.getOrigin());
+            body_.applyForce(v, p - pose.getOrigin());
             break;
     }
 }

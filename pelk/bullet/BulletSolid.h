@@ -62,12 +62,17 @@ public:
     void setPosition(float x, float y, float z) override;
     void shiftMassCenter(const Vec3& d) override;
 
+    // Bullet keeps the damping in the body: it follows at once.
+    void setLinearDamping(float damping) override;
+    void setAngularDamping(float damping) override;
+
     // Bullet always turns bodies by the exact rotation of a step, which is
     // what ODE's finite rotation mode does: a dynamic solid reports it on,
     // and there is no way to switch it off.
     bool hasFiniteRotation() const override { return !isStatic(); }
 
-    btRigidBody* getBody() const { return body_.get(); }
+    btRigidBody* getBody() { return &body_; }
+    const btRigidBody* getBody() const { return &body_; }
     const std::vector<std::unique_ptr<BulletShape>>& getShapes() const { return shapes_; }
     // Null for the root space.
     const BulletSpace* getSpace() const { return space_; }
@@ -76,9 +81,6 @@ public:
     double getMass() const { return isStatic() ? 0.0 : mass_.getMass(); }
     const BulletMass& getMassRecord() const { return mass_; }
 
-    // Hands the layer's damping to the body when it changed; called by the
-    // simulator before every step.
-    void prepareStep();
     // Sleep thresholds of the simulator's sleep tendency.
     void setSleepThreshold(float threshold);
     // Gives the body the world's gravity, which Bullet scales by the mass.
@@ -109,17 +111,17 @@ private:
     void removeFromWorld();
     void addToWorld();
     void refreshBounds();
+    void applyDamping();
 
     BulletSimulator& simulator_;
     const BulletSpace* space_;
-    std::unique_ptr<btEmptyShape> emptyShape_;
+    // Within the solid, so that the layer's pass over its solids finds the
+    // body where it finds the solid.
+    btRigidBody body_;
     std::unique_ptr<btCompoundShape> compound_;
-    std::unique_ptr<btRigidBody> body_;
     std::vector<std::unique_ptr<BulletShape>> shapes_;
     std::vector<BulletJoint*> joints_;
     BulletMass mass_;
-    float appliedLinearDamping_ = -1.0f;
-    float appliedAngularDamping_ = -1.0f;
     int numRays_ = 0;
     int queryStamp_ = 0;
 };
