@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pelk/Blueprint.h"
+#include "pelk/DestructionListener.h"
 #include "pelk/Finite.h"
 #include "pelk/Joint.h"
 #include "pelk/Log.h"
@@ -31,6 +32,11 @@ template <typename T>
 void swapRemove(std::vector<T*>& list, size_t index) {
     list[index] = list.back();
     list.pop_back();
+}
+
+template <typename T>
+bool isRegistered(const std::vector<T*>& list, const T* object) {
+    return std::find(list.begin(), list.end(), object) != list.end();
 }
 
 template <typename T>
@@ -174,20 +180,40 @@ void Simulator::stepOnce() {
 }
 
 void Simulator::breakJoints() {
-    size_t p = 0;
-    while (p < joints_.size()) {
-        Joint* joint = joints_[p];
+    // Measure every joint before anyone hears of a break: a listener may
+    // destroy solids, joints and motors, and the pass must not walk a list
+    // that changes under it.
+    std::vector<Joint*> broken;
+    for (Joint* joint : joints_) {
         joint->updateBreakState();
         if (joint->isBroken()) {
-            joint->notifyBreak();
-            // The joint's motors go with it, so none is updated on a joint
-            // that no longer exists.
-            destroyMotorsDrivingJoint(joint);
-            destroyJointAt(p);
-        } else {
-            ++p;
+            broken.push_back(joint);
         }
     }
+    for (Joint* joint : broken) {
+        // A listener may already have destroyed it with one of its solids,
+        // and then it was told and deleted there.
+        if (isRegistered(joints_, joint)) {
+            retireJoint(joint);
+        }
+    }
+}
+
+void Simulator::retireJoint(Joint* joint) {
+    const auto it = std::find(joints_.begin(), joints_.end(), joint);
+    if (it == joints_.end()) {
+        return;
+    }
+    // Out of the list first, so that whatever the listener destroys cannot
+    // reach this joint again.
+    swapRemove(joints_, static_cast<size_t>(it - joints_.begin()));
+    if (joint->isBroken()) {
+        joint->notifyBreak();
+    }
+    // The joint's motors go with it, so none is updated on a joint that no
+    // longer exists.
+    destroyMotorsDrivingJoint(joint);
+    delete joint;
 }
 
 void Simulator::limitVelocities(Solid* s) {
@@ -204,12 +230,6 @@ void Simulator::limitVelocities(Solid* s) {
     if (limitedW.x != w.x || limitedW.y != w.y || limitedW.z != w.z) {
         s->setWorldAngularVelocity(limitedW);
     }
-}
-
-void Simulator::destroyJointAt(size_t index) {
-    Joint* joint = joints_[index];
-    swapRemove(joints_, index);
-    delete joint;
 }
 
 void Simulator::destroyMotorsDrivingJoint(Joint* j) {
@@ -239,24 +259,37 @@ void Simulator::destroySolid(Solid* s) {
             ++p;
         }
     }
-    auto it = std::find(solids_.begin(), solids_.end(), s);
-    if (it == solids_.end()) {
+    if (!isRegistered(solids_, s)) {
         return;
     }
     // Joints on the solid go with it: nothing may reach the solid through
-    // them afterwards (a servo waking the joint's solids, for one).
-    p = 0;
-    while (p < joints_.size()) {
-        Joint* joint = joints_[p];
+    // them afterwards (a servo waking the joint's solids, for one). A joint
+    // that broke in this step and was not yet announced is announced now.
+    std::vector<Joint*> attached;
+    for (Joint* joint : joints_) {
         if (joint->getSolid1() == s || joint->getSolid2() == s) {
-            destroyMotorsDrivingJoint(joint);
-            destroyJointAt(p);
-        } else {
-            ++p;
+            attached.push_back(joint);
         }
     }
+    for (Joint* joint : attached) {
+        retireJoint(joint);
+    }
+    // A break listener heard above may have destroyed the solid itself.
+    const auto it = std::find(solids_.begin(), solids_.end(), s);
+    if (it == solids_.end()) {
+        return;
+    }
     swapRemove(solids_, static_cast<size_t>(it - solids_.begin()));
+    if (destructionListener_ != nullptr) {
+        destructionListener_->onSolidDestroyed(s);
+    }
     delete s;
+}
+
+void Simulator::destroyJoint(Joint* j) {
+    if (j != nullptr) {
+        retireJoint(j);
+    }
 }
 
 void Simulator::destroyMotor(Motor* m) {
@@ -361,7 +394,14 @@ Joint* Simulator::createJoint(const JointData& j, Solid* s1, Solid* s2) {
 }
 
 void Simulator::destroyAllObjects() {
-    deleteAllFromBack(solids_);
+    while (!solids_.empty()) {
+        Solid* s = solids_.back();
+        solids_.pop_back();
+        if (destructionListener_ != nullptr) {
+            destructionListener_->onSolidDestroyed(s);
+        }
+        delete s;
+    }
     deleteAllFromBack(joints_);
     deleteAllFromBack(motors_);
     deleteAllFromBack(spaces_);

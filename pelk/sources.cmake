@@ -8,6 +8,7 @@ set(PELK_PUBLIC_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/BlueprintInstance.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/BlueprintManager.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/ContactEvent.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/DestructionListener.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/FixedJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Hinge2Joint.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/HingeJoint.h

@@ -14,6 +14,7 @@
 namespace pelk {
 
 class Blueprint;
+class DestructionListener;
 class Joint;
 struct JointData;
 class Motor;
@@ -79,10 +80,18 @@ public:
     void advance(float elapsed);
 
     // Destroys s, the joints attached to it, and every motor that drives s or
-    // one of those joints.
+    // one of those joints. Safe inside a joint-break notification.
     void destroySolid(Solid* s);
+    // Destroys the joint and the motors that drive it. An intact joint goes
+    // without a break notification.
+    void destroyJoint(Joint* j);
     void destroyMotor(Motor* m);
     SpringMotor* createSpringMotor(Solid* s);
+
+    // Hears of every solid this simulator destroys (none by default). Clear it
+    // before the listener goes away.
+    void setDestructionListener(DestructionListener* listener) { destructionListener_ = listener; }
+    DestructionListener* getDestructionListener() const { return destructionListener_; }
 
     BlueprintInstance instantiateBlueprint(const Blueprint& bp);
 
@@ -129,7 +138,9 @@ private:
     void stepOnce();
     void breakJoints();
     void limitVelocities(Solid* s);
-    void destroyJointAt(size_t index);
+    // Takes the joint out of the world: announces it if it broke, destroys
+    // its motors and deletes it.
+    void retireJoint(Joint* joint);
     void destroyMotorsDrivingJoint(Joint* j);
     Joint* createJoint(const JointData& j, Solid* s1, Solid* s2);
 
@@ -142,6 +153,7 @@ private:
     float maxLinearSpeed_ = 10000.0f;
     float maxAngularSpeed_ = 1000.0f;
     bool stepCapEnabled_ = true;
+    DestructionListener* destructionListener_ = nullptr;
     std::vector<Solid*> solids_;
     std::vector<Joint*> joints_;
     std::vector<Motor*> motors_;
