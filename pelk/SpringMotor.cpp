@@ -53,6 +53,12 @@ Vec3 turnTowards(const Vec3& target, const Vec3& current) {
 SpringMotor::SpringMotor(Solid* solid) : solid_(solid) {}
 
 void SpringMotor::update() {
+    // A static solid keeps its queued forces until it turns dynamic again;
+    // a force queued here every step would pile up without bound meanwhile
+    // and then act all at once.
+    if (solid_->isStatic()) {
+        return;
+    }
     if (linearEnabled_) {
         updateLinear();
     }

@@ -2,9 +2,9 @@
 // motor queues one-step forces, so one step changes the body's velocity by
 // F / m * step and its angular velocity by I^-1 * T * step.
 
-#include "support/PelkTestSupport.h"
 #include "pelk/AngleBetween.h"
 #include "pelk/SpringMotor.h"
+#include "support/PelkTestSupport.h"
 
 using namespace pelk;
 using pelktest::makeSimulator;
@@ -140,6 +140,30 @@ TEST(SpringMotorTest, TargetTransformAxesAreUnitOrZero) {
     EXPECT_FLOAT_EQ(spring->getTargetPosition().x, 1.0f);
     EXPECT_FLOAT_EQ(spring->getTargetPosition().y, 2.0f);
     EXPECT_FLOAT_EQ(spring->getTargetPosition().z, 3.0f);
+}
+
+// A carried solid that turns static (a burning log, a frozen crate) must not
+// collect a force per step for as long as it stays static: over 100,000 steps
+// the queue would hold 200,000 forces and then fire them all at once.
+TEST(SpringMotorTest, StaticSolidCollectsNoForcesAndIsPulledAgainOnceDynamic) {
+    auto sim = makeSimulator();
+    Solid* s = pelktest::makeBall(*sim);
+    SpringMotor* spring = sim->createSpringMotor(s);
+    spring->enableSpring(LINEAR_SPRING);
+    spring->enableSpring(ANGULAR_SPRING);
+    spring->setLinearStiffness(250.0f);
+    spring->setTargetPosition(Point3(1, 0, 0));
+    s->setStatic(true);
+    for (int i = 0; i < 100000; ++i) {
+        sim->advance(kStep);
+    }
+    EXPECT_EQ(s->getNumQueuedForces(), 0u);
+    EXPECT_EQ(s->getPosition().x, 0.0f);
+
+    s->setStatic(false);
+    const Vec3 f = forceOfOneStep(*sim, s);
+    EXPECT_NEAR(f.x, 250.0f, 0.5f);
+    EXPECT_EQ(s->getNumQueuedForces(), 0u);
 }
 
 struct AngleCase {
