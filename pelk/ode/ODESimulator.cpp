@@ -40,9 +40,10 @@ struct Attachment {
 };
 
 // The contact acts on both, on one of them as if the other were immovable,
-// or on none: a solid more than a thousand times heavier, a static solid,
-// and a solid whose listener rejected the contact are not pushed; a
-// rejecting solid that is far lighter does not stop the other either.
+// or on none. Between two bodies, a solid more than a thousand times heavier
+// and a solid whose listener rejected the contact are not pushed, and a
+// rejecting solid that is far lighter does not stop the other either. A
+// static solid is never pushed, and its dynamic partner always is.
 Attachment chooseAttachment(dBodyID b1, dBodyID b2, bool accept1, bool accept2) {
     Attachment a;
     if (b1 != nullptr && b2 != nullptr) {
@@ -64,14 +65,13 @@ Attachment chooseAttachment(dBodyID b1, dBodyID b2, bool accept1, bool accept2) 
         }
         return a;
     }
-    // One side is static: it never moves; the other is pushed unless its own
-    // listener rejected the contact.
+    // One side is static: it never moves, and the contact acts on the other
+    // unless both listeners rejected it (that pair ended before this). A
+    // dynamic solid passes through a static one only when both agree.
     if (b1 != nullptr) {
         a.first = b1;
-        a.attached = accept1;
     } else {
         a.second = b2;
-        a.attached = accept2;
     }
     return a;
 }
