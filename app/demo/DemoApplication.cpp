@@ -114,9 +114,7 @@ void DemoApplication::createScene() {
     for (const auto& [name, entry] : instance.solids) {
         addSolidEntity(name, entry);
     }
-    for (PhysicalEntity* entity : entities) {
-        entity->update(0.0F);
-    }
+    PhysicalEntity::updateAll(entities, 0.0F);
 }
 
 void DemoApplication::setUpLighting() {

@@ -4,10 +4,10 @@
 #include <OgreMath.h>
 
 #include "app/demo/FlammableEntity.h"
-#include "app/shell/InputKey.h"
 #include "app/demo/PhysicalEntity.h"
 #include "app/demo/Player.h"
 #include "app/demo/SceneContext.h"
+#include "app/shell/InputKey.h"
 #include "pelk/Simulator.h"
 #include "pelk/Solid.h"
 
@@ -45,10 +45,7 @@ bool DemoFrameListener::frameStarted(const Ogre::FrameEvent& event) {
         simulator->advance(dt);
     }
     // Fires lit during this pass are appended and join in from the next frame.
-    const size_t count = entities.size();
-    for (size_t i = 0; i < count; ++i) {
-        entities[i]->update(dt);
-    }
+    PhysicalEntity::updateAll(entities, dt);
     SceneContext::getInstance().removeFinished();
     return true;
 }
@@ -107,7 +104,8 @@ bool DemoFrameListener::handleKeys(const Ogre::FrameEvent& /*event*/) {
 }
 
 void DemoFrameListener::makeFlammablesDynamic(bool blowAway) {
-    for (PhysicalEntity* entity : entities) {
+    for (size_t i = 0; i < entities.size(); ++i) {
+        PhysicalEntity* entity = entities[i];
         if (entity->getKind() != FLAMMABLE_ENTITY || entity->getSolid() == nullptr) {
             continue;
         }

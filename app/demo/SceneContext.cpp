@@ -8,6 +8,7 @@
 
 #include "app/demo/FireEntity.h"
 #include "app/demo/FlammableEntity.h"
+#include "pelk/Simulator.h"
 
 namespace {
 // Only every fourth unforced request gets a light, so a spreading fire lights
@@ -23,7 +24,13 @@ SceneContext& SceneContext::getInstance() {
 void SceneContext::initialise(pelk::Simulator* newSimulator,
                               std::vector<PhysicalEntity*>* newEntities,
                               Ogre::SceneManager* newSceneManager) {
+    if (simulator != nullptr && simulator->getDestructionListener() == this) {
+        simulator->setDestructionListener(nullptr);
+    }
     simulator = newSimulator;
+    if (simulator != nullptr) {
+        simulator->setDestructionListener(this);
+    }
     entities = newEntities;
     sceneManager = newSceneManager;
     lightCount = 0;
@@ -61,6 +68,15 @@ void SceneContext::ignite(FlammableEntity* flammable, const pelk::Vec3& offset) 
         fire->setLight(light);
     }
     entities->push_back(fire);
+}
+
+void SceneContext::onSolidDestroyed(pelk::Solid* solid) {
+    if (entities == nullptr) {
+        return;
+    }
+    for (size_t i = 0; i < entities->size(); ++i) {
+        (*entities)[i]->forgetSolid(solid);
+    }
 }
 
 void SceneContext::removeFinished() {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/demo/FireHost.h"
+#include "pelk/DestructionListener.h"
 #include "pelk/Vec3.h"
 
 namespace Ogre {
@@ -21,7 +22,7 @@ class PhysicalEntity;
 // scene manager and the application's list of entities. It hands out the few
 // dynamic lights the scene may have, sets flammable entities on fire and
 // removes entities that have finished.
-class SceneContext : public FireHost {
+class SceneContext : public FireHost, public pelk::DestructionListener {
 public:
     // At most this many dynamic lights exist at a time, the scene light included.
     static constexpr int MAX_LIGHTS = 5;
@@ -33,7 +34,10 @@ public:
 
     // Binds the context to a scene: the simulator, the application's entity
     // list (which keeps owning its elements) and the scene manager. The light
-    // counters start again from zero for every scene bound.
+    // counters start again from zero for every scene bound. The context hears
+    // of the simulator's destroyed solids and has every entity let go of them;
+    // binding another simulator (or none) stops that for the previous one, so
+    // bind none before deleting a simulator.
     void initialise(pelk::Simulator* simulator, std::vector<PhysicalEntity*>* entities,
                     Ogre::SceneManager* sceneManager);
 
@@ -49,6 +53,9 @@ public:
     // Sets the flammable entity on fire: a new fire at `offset` (in the frame of
     // the entity's solid) is appended to the entity list.
     void ignite(FlammableEntity* flammable, const pelk::Vec3& offset) override;
+
+    // Every entity lets go of the solid.
+    void onSolidDestroyed(pelk::Solid* solid) override;
 
     // Removes the first finished entity, if any: at most one per call.
     void removeFinished();
