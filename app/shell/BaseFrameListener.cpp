@@ -12,6 +12,8 @@
 
 #include <cstdio>
 
+#include "app/shell/StopSignals.h"
+
 // The camera is a free camera with its own position and orientation, not
 // attached to a scene node (the player places it every frame). The engine marks
 // that use as outdated but still supports it fully.
@@ -55,7 +57,8 @@ BaseFrameListener::BaseFrameListener(Ogre::RenderWindow* window, Ogre::Camera* c
 BaseFrameListener::~BaseFrameListener() = default;
 
 bool BaseFrameListener::isWindowClosed() const {
-    return window == nullptr || window->isClosed() || inputReader->isCloseRequested();
+    return window == nullptr || window->isClosed() || inputReader->isCloseRequested() ||
+           StopSignals::isStopRequested();
 }
 
 bool BaseFrameListener::captureInput() {
