@@ -21,7 +21,9 @@ DemoFrameListener::DemoFrameListener(Ogre::RenderWindow* window, Player* player,
     : BaseFrameListener(window, player != nullptr ? player->getCamera() : nullptr, false, false),
       simulator(simulator),
       entities(entities),
-      player(player) {}
+      player(player) {
+    enablePanels();
+}
 
 bool DemoFrameListener::frameStarted(const Ogre::FrameEvent& event) {
     if (isWindowClosed()) {

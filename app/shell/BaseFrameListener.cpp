@@ -71,7 +71,16 @@ bool BaseFrameListener::captureInput() {
     } else {
         snapshot = read;
     }
+    if (panels != nullptr) {
+        panels->beginFrame(snapshot);
+    }
     return !isWindowClosed();
+}
+
+void BaseFrameListener::enablePanels() {
+    if (panels == nullptr) {
+        panels = std::make_unique<ImGuiLayer>();
+    }
 }
 
 void BaseFrameListener::injectSnapshot(const InputSnapshot& injectedSnapshot) {
