@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -28,6 +29,10 @@ using pelk::Solid;
 struct WorldFile {
     const char* blueprint;  // also the file's name, with .xml
 };
+
+void PrintTo(const WorldFile& world, std::ostream* out) {
+    *out << world.blueprint;
+}
 
 std::string worldPath(const std::string& blueprint) {
     return std::string(VOSTREL_SOURCE_DIR) + "/data/physics/examples/" + blueprint + ".xml";
