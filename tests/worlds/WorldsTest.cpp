@@ -118,6 +118,11 @@ TEST_P(ExampleWorld, GivesThePlayersStartAsAStaticSolidWithoutShapes) {
     EXPECT_TRUE(start->second.isStatic);
     EXPECT_TRUE(start->second.shapes.empty());
     EXPECT_GE(start->second.transform[13], 0.0f);
+    // Turned about y only, so that its -z axis is a direction on the ground.
+    const pelk::Matrix44& turn = start->second.transform;
+    EXPECT_NEAR(turn[4], 0.0f, 1e-5f);
+    EXPECT_NEAR(turn[5], 1.0f, 1e-5f);
+    EXPECT_NEAR(turn[6], 0.0f, 1e-5f);
     for (const auto& [name, joint] : bp.getJoints()) {
         EXPECT_NE(joint.solid1Name, "playerStart") << name;
         EXPECT_NE(joint.solid2Name, "playerStart") << name;
@@ -317,7 +322,7 @@ TEST(Car, RollsDownTheRampOnItsWheels) {
     world.run(6.0f);
     const Point3 body = world.at("carBody");
     EXPECT_LT(body.y, start.y - 1.5f);
-    EXPECT_GT(body.x, start.x + 7.0f);
+    EXPECT_LT(body.x, start.x - 7.0f);
     EXPECT_GT(worldtest::upAxis(world.solid("carBody")).y, 0.95f);
     EXPECT_EQ(world.sim().getNumJoints(), 4u);
     for (int i = 1; i <= 4; ++i) {

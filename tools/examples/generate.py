@@ -6,7 +6,7 @@ where their solids meet and every mesh shows a shape of its exact size.
 docs/blueprints.md describes the format; tests/worlds checks that every world
 loads without a message and does what its comment says.
 
-Run: python3 tools/examples.py [output folder]   (default data/physics/examples)
+Run: python3 tools/examples/generate.py [output folder]   (default data/physics/examples)
 """
 
 import math
@@ -162,9 +162,13 @@ def ground(world):
         static=True, look=look("ground.mesh", "Vostrel/Ground"))
 
 
-def player_start(world, at):
-    world.comment("Where the player's feet are at the start; the player looks along -z.")
-    world.solid("playerStart", at=at, static=True)
+def player_start(world, at, look_at):
+    """The player's feet at `at`, facing the point `look_at` (only its direction on the
+    ground counts: the player faces along the solid's -z axis, kept level)."""
+    dx, dz = look_at[0] - at[0], look_at[2] - at[2]
+    facing = math.degrees(math.atan2(-dx, -dz))
+    world.comment("Where the player's feet are at the start, and which way the player faces.")
+    world.solid("playerStart", at=at, turn=(0, facing, 0), static=True)
 
 
 # ------------------------------------------------------------------ the worlds
@@ -175,7 +179,7 @@ def dominoes():
 Dominoes: a run of doors standing on edge, straight and then round a bend.
 The first one leans over and falls at once; each knocks over the next.
 """)
-    player_start(w, (-2, 0, 10))
+    player_start(w, (-11, 0, 9), (-1, 0, -2))
     ground(w)
     straight, radius, after = 8.0, 4.0, 5.0
     spacing = 1.1
@@ -220,7 +224,7 @@ raised and let go; its knock runs through the row and throws out the last
 ball, which swings back and knocks again. The balls and strings keep
 swinging because they have no damping.
 """)
-    player_start(w, (0, 0, 8))
+    player_start(w, (-4, 0, 8), (0, 0, 0))
     ground(w)
     for side, name in ((-1, "Left"), (1, "Right")):
         w.solid("post" + name, [POST[1]], at=(side * 3.85, 1.5, 0), static=True, look=POST[0])
@@ -251,7 +255,8 @@ A breakable bridge: ten planks hang between two banks on hinges, sagging a
 little. The hinges hold the bridge's own weight, but give way when the heavy
 crate above falls on it; the crate crashes through to the ground.
 """)
-    player_start(w, (0, 0, 12))
+    # On top of the left bank, looking along the bridge.
+    player_start(w, (-5.7, 2, 1.5), (3, 0, 0))
     ground(w)
     planks, width, span, deck = 10, 0.8, 7.95, 2.0
     # The planks' ends lie on a circle through the two banks' edges.
@@ -299,36 +304,36 @@ steering locked, stands at the top of a ramp and rolls down it, across the
 ground and into a pile of crates. The hinge-2 joints' suspension lets the
 wheels take the bump at the foot of the ramp.
 """)
-    player_start(w, (4, 0, 16))
+    player_start(w, (-4, 0, 15), (0.5, 0, 0))
     ground(w)
     slope, foot = 20.0, 2.0
     # The ramp is a wall piece laid flat (8 long, 0.5 thick, 3 wide) and tilted
-    # down towards +x, its top surface meeting the ground at x = foot.
-    top_end = turn_z((4, 0.25, 0), -slope)
+    # up towards +x, its top surface meeting the ground at x = foot.
+    low_end = turn_z((-4, 0.25, 0), slope)
     w.comment("The ramp: a wall piece laid flat and tilted.")
-    w.solid("ramp", [box(8, 3, 0.5)], at=(foot - top_end[0], -top_end[1], 0), turn=(90, 0, -slope),
+    w.solid("ramp", [box(8, 3, 0.5)], at=(foot - low_end[0], -low_end[1], 0), turn=(90, 0, slope),
             static=True, look=look("wall.mesh", "Vostrel/Wall"))
-    up_the_ramp = (-math.cos(math.radians(slope)), math.sin(math.radians(slope)), 0)
+    up_the_ramp = (math.cos(math.radians(slope)), math.sin(math.radians(slope)), 0)
     on_ramp = add((foot, 0, 0), scale(up_the_ramp, 6.5))
-    body = add(on_ramp, turn_z((0, 0.77, 0), -slope))
+    body = add(on_ramp, turn_z((0, 0.77, 0), slope))
     rolling = ("lineardamping='0.02'", "angulardamping='0.02' value='0.02'")
-    w.solid("carBody", [box(3, 0.3, 2)], at=body, turn=(0, 0, -slope),
+    w.solid("carBody", [box(3, 0.3, 2)], at=body, turn=(0, 0, slope),
             look=look("slab.mesh", "Vostrel/Metal"), params=rolling)
     wheels = []
-    for i, (x, z) in enumerate(((1.1, -1.25), (1.1, 1.25), (-1.1, -1.25), (-1.1, 1.25))):
-        centre = add(body, turn_z((x, -0.35, z), -slope))
+    for i, (x, z) in enumerate(((-1.1, -1.25), (-1.1, 1.25), (1.1, -1.25), (1.1, 1.25))):
+        centre = add(body, turn_z((x, -0.35, z), slope))
         wheels.append(centre)
         w.solid("wheel%d" % (i + 1), [sphere(0.4, material(0.8, 1.0, 0.3, 0.2))], at=centre,
-                turn=(0, 0, -slope), look=look("wheel.mesh", "Vostrel/Wheel"), params=rolling)
+                turn=(0, 0, slope), look=look("wheel.mesh", "Vostrel/Wheel"), params=rolling)
     w.open_space()
     k = 0
     for row in range(3):
         for j in range(3 - row):
             k += 1
-            w.solid("crate%d" % k, [CRATE[1]], at=(14, 0.5 + row, -1.05 + j * 1.05 + row * 0.525),
+            w.solid("crate%d" % k, [CRATE[1]], at=(foot - 8, 0.5 + row, -1.05 + j * 1.05 + row * 0.525),
                     look=CRATE[0])
     w.close_space()
-    steering = turn_z((0, 1, 0), -slope)
+    steering = turn_z((0, 1, 0), slope)
     for i, centre in enumerate(wheels):
         w.joint("axle%d" % (i + 1), "hinge2", "carBody", "wheel%d" % (i + 1), centre,
                 axes=[steering, (0, 0, 1)], limits=[(0, 0)], breaking=(0.6, 0.5, "unbreakable", 0, 0))
@@ -342,7 +347,7 @@ two tall posts. They start out level, bent round in a curve, so the chain
 falls, swings and whips about in all three dimensions before it comes to hang
 straight down.
 """)
-    player_start(w, (1, 0, 12))
+    player_start(w, (-7, 0, 10), (1, 0, -1))
     ground(w)
     for side, name in ((-1, "Left"), (1, "Right")):
         for level in range(2):
@@ -375,7 +380,7 @@ Demolition: a crane holds a heavy wrecking ball on a chain of hinged links,
 raised high to the side. Let go, it swings down into a tower of crates and
 scatters it.
 """)
-    player_start(w, (2, 0, 16))
+    player_start(w, (-12, 0, 14), (0, 0, 0))
     ground(w)
     crane_x = -3.0
     for level in range(3):
@@ -412,7 +417,7 @@ WORLDS = (dominoes, cradle, bridge, car, chain, demolition)
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "data", "physics", "examples")
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "data", "physics", "examples")
     os.makedirs(out, exist_ok=True)
     for make in WORLDS:
         world = make()
