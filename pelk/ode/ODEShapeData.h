@@ -16,6 +16,10 @@ struct ODEShapeData : public ShapeData {
     dGeomID geom = nullptr;
     dSpaceID space = nullptr;
     dGeomID transformGeom = nullptr;
+    // Where the geom sits in the solid's frame: the offset, and for a ray its
+    // own origin and direction on top of that (ODE keeps a ray's start and
+    // direction as the geom's pose, which the body would otherwise replace).
+    Matrix44 placement;
 
     dGeomID placedGeom() const { return transformGeom != nullptr ? transformGeom : geom; }
 };

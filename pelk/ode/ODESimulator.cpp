@@ -285,6 +285,14 @@ void ODESimulator::collidePair(dGeomID o1, dGeomID o2) {
             return;
         }
     }
+    // A ray shape is a sensor: its listener hears what it crosses and how far
+    // along (ODE's depth of a ray contact is the distance from the ray's
+    // start), but it pushes nothing. As a contact it would push the harder
+    // the farther the surface is, without end: a feeler pointing at the
+    // ground launched its solid into the sky.
+    if (d1->type == RAY_SHAPE || d2->type == RAY_SHAPE) {
+        return;
+    }
     const Attachment attachment = chooseAttachment(b1, b2, accept1, accept2);
     if (!attachment.attached) {
         return;

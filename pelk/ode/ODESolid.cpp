@@ -84,6 +84,35 @@ bool isInWorld(const Matrix44& m) {
     return isInWorld(m[12], m[13], m[14]);
 }
 
+// The pose that starts a ray at `origin` and points its z axis, along which
+// ODE casts, in `direction` (any length but zero).
+Matrix44 rayFrame(const Point3& origin, const Vec3& direction) {
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y +
+                                   direction.z * direction.z);
+    const Vec3 z(direction.x / length, direction.y / length, direction.z / length);
+    // Any axis not parallel to z gives the other two.
+    const Vec3 helper = std::fabs(z.x) < 0.9f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+    Vec3 x(helper.y * z.z - helper.z * z.y, helper.z * z.x - helper.x * z.z,
+           helper.x * z.y - helper.y * z.x);
+    const float xLength = std::sqrt(x.x * x.x + x.y * x.y + x.z * x.z);
+    x = Vec3(x.x / xLength, x.y / xLength, x.z / xLength);
+    const Vec3 y(z.y * x.z - z.z * x.y, z.z * x.x - z.x * x.z, z.x * x.y - z.y * x.x);
+    Matrix44 m;
+    m[0] = x.x;
+    m[1] = x.y;
+    m[2] = x.z;
+    m[4] = y.x;
+    m[5] = y.y;
+    m[6] = y.z;
+    m[8] = z.x;
+    m[9] = z.y;
+    m[10] = z.z;
+    m[12] = origin.x;
+    m[13] = origin.y;
+    m[14] = origin.z;
+    return m;
+}
+
 // The checks every shape shares: a finite offset and material.
 bool checkShapeInput(const char* where, const Matrix44& offset, const Material& m) {
     if (!isFinite(offset)) {
@@ -412,8 +441,7 @@ void ODESolid::addRay(const Point3& origin, const Vec3& direction, float length,
     shape->direction = direction;
     shape->length = length;
     dGeomID geom = dCreateRay(nullptr, length);
-    dGeomRaySet(geom, origin.x, origin.y, origin.z, direction.x, direction.y, direction.z);
-    addShape(shape, geom, offset, m);
+    addShape(shape, geom, offset, m, offset * rayFrame(origin, direction));
 }
 
 void ODESolid::addPlane(float abcd[4], const Material& m) {
@@ -446,12 +474,18 @@ void ODESolid::addPlane(float abcd[4], const Material& m) {
 
 void ODESolid::addShape(ODEShapeData* shape, dGeomID geom, const Matrix44& offset,
                         const Material& m) {
+    addShape(shape, geom, offset, m, offset);
+}
+
+void ODESolid::addShape(ODEShapeData* shape, dGeomID geom, const Matrix44& offset,
+                        const Material& m, const Matrix44& placement) {
     shape->solid = this;
     shape->geom = geom;
     shape->space = space_;
     shape->offset = offset;
+    shape->placement = placement;
     shape->material = m;
-    if (isIdentity(offset)) {
+    if (isIdentity(placement)) {
         dSpaceAdd(space_, geom);
     } else {
         shape->transformGeom = createTransformGeom(space_);
@@ -466,7 +500,7 @@ void ODESolid::addShapeRecord(ODEShapeData* shape) {
     }
     if (shape->transformGeom != nullptr) {
         wrapGeom(shape->transformGeom, shape->geom);
-        placeGeom(shape->geom, shape->offset);
+        placeGeom(shape->geom, shape->placement);
     }
     dGeomSetData(shape->placedGeom(), shape);
     shapes_.push_back(shape);

@@ -68,6 +68,10 @@ protected:
 
 private:
     void addShape(ODEShapeData* shape, dGeomID geom, const Matrix44& offset, const Material& m);
+    // placement: where the geom sits in the solid's frame when that is more
+    // than its offset (a ray's own start and direction).
+    void addShape(ODEShapeData* shape, dGeomID geom, const Matrix44& offset, const Material& m,
+                  const Matrix44& placement);
     void addShapeRecord(ODEShapeData* shape);
     void addShapeMass(const ODEShapeData& shape);
     void addMass(const dMass& shapeMass, const Matrix44& offset);
