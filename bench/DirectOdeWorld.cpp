@@ -48,14 +48,13 @@ bool limitUpper(float v[3], float limit) {
 
 }  // namespace
 
-DirectOdeWorld::DirectOdeWorld() {
+DirectOdeWorld::DirectOdeWorld(pelk::ODESpaceKind spaceKind) {
     dInitODE2(0);
     // The same random sequence as a pelk scene built at the same moment.
     dRandSetSeed(0);
     world_ = dWorldCreate();
     dWorldSetGravity(world_, 0, kGravityY, 0);
-    space_ = dHashSpaceCreate(nullptr);
-    dHashSpaceSetLevels(space_, -5, 9);
+    space_ = pelk::createRootSpace(spaceKind);
     contacts_ = dJointGroupCreate(0);
     dWorldSetContactMaxCorrectingVel(world_, 40.0f);
     dWorldSetContactSurfaceLayer(world_, 0.001f);

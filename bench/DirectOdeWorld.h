@@ -6,16 +6,17 @@
 
 #include "PileLayout.h"
 #include "pelk/Material.h"
+#include "pelk/ode/ODESpaceKind.h"
 
 // The benchmark scene written straight against ODE's C API, doing per step
 // exactly the work the physics layer does: damping by hand, the collision
 // pass with the layer's contact rules and surface, quick step with 20
 // iterations, release of the contacts, the upper velocity limits and reading
-// every pose back into a float matrix. It is the yardstick for the layer's
-// own cost.
+// every pose back into a float matrix, with a root space of the same kind.
+// It is the yardstick for the layer's own cost.
 class DirectOdeWorld {
 public:
-    DirectOdeWorld();
+    explicit DirectOdeWorld(pelk::ODESpaceKind spaceKind = pelk::kDefaultRootSpaceKind);
     ~DirectOdeWorld();
     DirectOdeWorld(const DirectOdeWorld&) = delete;
     DirectOdeWorld& operator=(const DirectOdeWorld&) = delete;

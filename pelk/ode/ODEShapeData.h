@@ -16,6 +16,12 @@ struct ODEShapeData : public ShapeData {
     dGeomID geom = nullptr;
     dSpaceID space = nullptr;
     dGeomID transformGeom = nullptr;
+    // Its place in the simulator's shape index: the tree leaf, or the slot
+    // in the list of unbounded shapes (-1 when not there), and the number
+    // that orders shapes by when they were indexed.
+    int proxy = -1;
+    int unboundedSlot = -1;
+    unsigned long serial = 0;
 
     dGeomID placedGeom() const { return transformGeom != nullptr ? transformGeom : geom; }
 };
