@@ -129,20 +129,24 @@ void DirectOdeWorld::addBox(const BoxPose& pose) {
 }
 
 void DirectOdeWorld::step() {
-    for (const Body& b : bodies_) {
+    for (Body& b : bodies_) {
         damp(b);
     }
     dSpaceCollide(space_, this, &DirectOdeWorld::nearCallback);
     dWorldQuickStep(world_, kStepSize);
     dJointGroupEmpty(contacts_);
     for (Body& b : bodies_) {
-        limitAndReadBack(b);
+        // A body asleep before and after the step has not moved.
+        if (!b.asleepBeforeStep || dBodyIsEnabled(b.body) != 0) {
+            limitAndReadBack(b);
+        }
     }
 }
 
-void DirectOdeWorld::damp(const Body& b) {
+void DirectOdeWorld::damp(Body& b) {
     dBodyID body = b.body;
-    if (dBodyIsEnabled(body) == 0) {
+    b.asleepBeforeStep = dBodyIsEnabled(body) == 0;
+    if (b.asleepBeforeStep) {
         dBodySetLinearVel(body, 0, 0, 0);
         dBodySetAngularVel(body, 0, 0, 0);
         dBodySetForce(body, 0, 0, 0);

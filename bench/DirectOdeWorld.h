@@ -12,7 +12,9 @@
 // exactly the work the physics layer does: damping by hand, the collision
 // pass with the layer's contact rules and surface, quick step with 20
 // iterations, release of the contacts, the upper velocity limits and reading
-// every pose back into a float matrix, with a root space of the same kind.
+// the poses back into float matrices, with a root space of the same kind.
+// Like the layer, it leaves out the limits and the read-back of bodies that
+// slept through the step.
 // It is the yardstick for the layer's own cost.
 class DirectOdeWorld {
 public:
@@ -40,11 +42,12 @@ private:
         float linearDamping = 0.15f;
         float angularDamping = 0.15f;
         float pose[16] = {};
+        bool asleepBeforeStep = false;
     };
 
     static void nearCallback(void* data, dGeomID o1, dGeomID o2);
     void collide(dGeomID o1, dGeomID o2);
-    void damp(const Body& b);
+    void damp(Body& b);
     void limitAndReadBack(Body& b);
 
     dWorldID world_;

@@ -1,7 +1,7 @@
 // Cost of one step with each kind of ODE root space (hash, sweep and prune,
 // quadtree), on the benchmark scenes and on the shipped scene: a pile of
-// boxes falling, the same pile once it has settled and fallen asleep, a
-// grid of boxes resting asleep, and the playground's blueprint. The kind
+// boxes falling, the same pile at rest and asleep, a grid of boxes resting
+// asleep, and the playground's blueprint. The kind
 // changes only the collision pass; every kind finds the same touching pairs
 // (tests/query checks that).
 #include <benchmark/benchmark.h>
@@ -15,6 +15,7 @@
 #include "pelk/Blueprint.h"
 #include "pelk/BlueprintManager.h"
 #include "pelk/Simulator.h"
+#include "pelk/Solid.h"
 #include "pelk/ode/ODESimulator.h"
 #include "pelk/ode/ODESpaceKind.h"
 
@@ -23,7 +24,10 @@ namespace {
 enum Scene : int { PILE = 0, SETTLED_PILE = 1, RESTING_GRID = 2, SHIPPED = 3 };
 
 constexpr int kWarmUpSteps = 60;
-constexpr int kMaxSettleSteps = 3000;
+constexpr int kMaxSettleSteps = 400;
+// As in layer_bench: a pile has collapsed after 1.5 s, and is then put to
+// sleep, as its last jittering boxes would keep the whole heap awake long.
+constexpr int kPileSettleSteps = 150;
 
 const char* const kShippedBlueprint = "vostrel";
 
@@ -40,8 +44,7 @@ pelk::Simulator* buildShippedScene(pelk::ODESpaceKind kind) {
     return simulator;
 }
 
-// Steps until every box sleeps, or the cap; the pile's last movers may take
-// long to settle.
+// Steps until every box sleeps, or the cap.
 void settle(pelk::Simulator* simulator, int count) {
     for (int i = 0; i < kMaxSettleSteps && countAsleep(simulator) < count; ++i) {
         simulator->advance(kStepSize);
@@ -59,7 +62,12 @@ pelk::Simulator* buildScene(pelk::ODESpaceKind kind, Scene scene, int count) {
         }
         case SETTLED_PILE: {
             pelk::Simulator* simulator = buildPelkScene(pileLayout(count), kind);
-            settle(simulator, count);
+            for (int i = 0; i < kPileSettleSteps; ++i) {
+                simulator->advance(kStepSize);
+            }
+            for (pelk::Solid* s : simulator->getSolids()) {
+                s->setAsleep(true);
+            }
             return simulator;
         }
         case RESTING_GRID: {
