@@ -19,7 +19,7 @@ enum class ODESpaceKind : int {
 // The kind every simulator's root space is made of unless told otherwise:
 // the cheapest on the benchmark scenes and on the shipped scene (README,
 // "Performance").
-constexpr ODESpaceKind kDefaultRootSpaceKind = ODESpaceKind::HASH;
+constexpr ODESpaceKind kDefaultRootSpaceKind = ODESpaceKind::SWEEP_AND_PRUNE;
 
 // A new top-level ODE space of the given kind.
 dSpaceID createRootSpace(ODESpaceKind kind);

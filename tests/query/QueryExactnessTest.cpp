@@ -102,9 +102,10 @@ public:
     RandomWorld(ODESpaceKind kind, unsigned seed)
         : sim_(new ODESimulator(Vec3(0, -9.81f, 0), 0.01f, kind)), random_(seed) {
         sim_->setSleepTendency(1.0f);
-        // Nested spaces as blueprints make them, in the root space. (Spaces
-        // nested two deep make ODE's step stop the program on its space
-        // bookkeeping after solids move between them.)
+        // Nested spaces as blueprints make them, in the root space. (With
+        // spaces nested two deep and solids moving between them, ODE's step
+        // stops the program on its space bookkeeping, with or without the
+        // index and whatever the kind of the root space.)
         spaces_.push_back(nullptr);
         for (int i = 0; i < 3; ++i) {
             spaces_.push_back(sim_->createSpace(nullptr));
@@ -341,12 +342,15 @@ void expectSameRay(ODESimulator& sim, const Point3& origin, const Vec3& directio
     dGeomDestroy(ray);
 }
 
-// With the root space the simulator uses.
-TEST(QueryExactnessTest, RandomScenesMatchExhaustiveAnswers) {
+// With each kind of root space: the index does not depend on it, the
+// answers of ODE's own query do not either.
+class QueryExactnessTest : public testing::TestWithParam<ODESpaceKind> {};
+
+TEST_P(QueryExactnessTest, RandomScenesMatchExhaustiveAnswers) {
     int touchingFound = 0;
     int raysHit = 0;
     for (unsigned seed = 1; seed <= 12; ++seed) {
-        RandomWorld world(kDefaultRootSpaceKind, seed);
+        RandomWorld world(GetParam(), seed);
         ODESimulator& sim = world.sim();
         for (int round = 0; round < 60; ++round) {
             world.change();
@@ -390,6 +394,21 @@ TEST(QueryExactnessTest, RandomScenesMatchExhaustiveAnswers) {
     EXPECT_GT(touchingFound, 100);
     EXPECT_GT(raysHit, 200);
 }
+
+INSTANTIATE_TEST_SUITE_P(RootSpaces, QueryExactnessTest,
+                         testing::Values(ODESpaceKind::HASH, ODESpaceKind::SWEEP_AND_PRUNE,
+                                         ODESpaceKind::QUAD_TREE),
+                         [](const testing::TestParamInfo<ODESpaceKind>& info) {
+                             switch (info.param) {
+                                 case ODESpaceKind::SWEEP_AND_PRUNE:
+                                     return std::string("SweepAndPrune");
+                                 case ODESpaceKind::QUAD_TREE:
+                                     return std::string("QuadTree");
+                                 case ODESpaceKind::HASH:
+                                     break;
+                             }
+                             return std::string("Hash");
+                         });
 
 // Two boxes in the same place: the ray's answer is the one made first,
 // whichever order the index keeps them in.
