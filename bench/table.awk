@@ -74,6 +74,7 @@ function fmt(micros) {
     if (micros == "") return "-"
     if (micros >= 10000) return sprintf("%.1f ms", micros / 1000)
     if (micros >= 1000) return sprintf("%.2f ms", micros / 1000)
+    if (micros < 10) return sprintf("%.2f us", micros)
     return sprintf("%.1f us", micros)
 }
 

@@ -34,7 +34,7 @@ float roundUp(dReal v) {
 bool boundsOf(dGeomID geom, float margin, Bounds& out) {
     dReal aabb[6];
     dGeomGetAABB(geom, aabb);
-    for (int a = 0; a < 3; ++a) {
+    for (size_t a = 0; a < 3; ++a) {
         out.min[a] = roundDown(aabb[2 * a] - margin);
         out.max[a] = roundUp(aabb[2 * a + 1] + margin);
         if (!std::isfinite(out.min[a]) || !std::isfinite(out.max[a])) {

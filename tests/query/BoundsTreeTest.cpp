@@ -29,11 +29,22 @@ Bounds box(float x, float y, float z, float half) {
     return b;
 }
 
-// The leaves found, as the integers stored in their user data.
+// Leaf number i carries the address of values[i] as its user data.
+long values[4096];
+
+void* dataOf(long i) {
+    return &values[i];
+}
+
+long numberOf(void* data) {
+    return static_cast<long*>(data) - values;
+}
+
+// The numbers of the leaves found.
 std::set<long> overlapping(const BoundsTree& tree, const Bounds& b) {
     std::set<long> found;
     tree.query(b, [&](void* data) {
-        const bool fresh = found.insert(reinterpret_cast<long>(data)).second;
+        const bool fresh = found.insert(numberOf(data)).second;
         EXPECT_TRUE(fresh) << "a leaf visited twice";
     });
     return found;
@@ -50,8 +61,8 @@ TEST(BoundsTreeTest, EmptyTreeFindsNothingAndIgnoresUnknownProxies) {
     tree.update(3, box(0, 0, 0, 1));
     EXPECT_EQ(tree.getProxyCount(), 0);
 
-    const int a = tree.insert(box(0, 0, 0, 1), reinterpret_cast<void*>(1L));
-    const int b = tree.insert(box(5, 0, 0, 1), reinterpret_cast<void*>(2L));
+    const int a = tree.insert(box(0, 0, 0, 1), dataOf(1));
+    const int b = tree.insert(box(5, 0, 0, 1), dataOf(2));
     // The inner node above the two leaves is no proxy either.
     for (int id = 0; id < 3; ++id) {
         if (id != a && id != b) {
@@ -67,7 +78,7 @@ TEST(BoundsTreeTest, EmptyTreeFindsNothingAndIgnoresUnknownProxies) {
 
 TEST(BoundsTreeTest, TouchingBoxesOverlap) {
     BoundsTree tree;
-    tree.insert(box(0, 0, 0, 1), reinterpret_cast<void*>(1L));
+    tree.insert(box(0, 0, 0, 1), dataOf(1));
     EXPECT_EQ(overlapping(tree, box(2, 0, 0, 1)), std::set<long>{1});
     EXPECT_TRUE(overlapping(tree, box(2.001f, 0, 0, 1)).empty());
 }
@@ -77,7 +88,7 @@ TEST(BoundsTreeTest, StaysBalancedWhenFilledInOrder) {
     // A row of boxes inserted left to right: the worst case for a tree that
     // does not rotate.
     for (long i = 0; i < 1024; ++i) {
-        tree.insert(box(static_cast<float>(i), 0, 0, 0.4f), reinterpret_cast<void*>(i));
+        tree.insert(box(static_cast<float>(i), 0, 0, 0.4f), dataOf(i));
     }
     EXPECT_TRUE(tree.isValid());
     EXPECT_LE(tree.getHeight(), 20);
@@ -100,7 +111,7 @@ TEST(BoundsTreeTest, RandomChangesMatchBruteForce) {
             const Bounds b =
                 box(coordinate(random), coordinate(random), coordinate(random), size(random));
             const long value = nextValue++;
-            live[value] = {tree.insert(b, reinterpret_cast<void*>(value)), b};
+            live[value] = {tree.insert(b, dataOf(value)), b};
         } else if (what < 8) {
             auto it = std::next(live.begin(), static_cast<long>(random() % live.size()));
             const Bounds b =
@@ -118,7 +129,7 @@ TEST(BoundsTreeTest, RandomChangesMatchBruteForce) {
         }
         ASSERT_TRUE(tree.isValid()) << "round " << round;
         for (const auto& entry : live) {
-            EXPECT_EQ(reinterpret_cast<long>(tree.getUserData(entry.second.first)), entry.first);
+            EXPECT_EQ(numberOf(tree.getUserData(entry.second.first)), entry.first);
         }
         const Bounds probe =
             box(coordinate(random), coordinate(random), coordinate(random), 3.0f * size(random));
