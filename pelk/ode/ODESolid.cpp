@@ -227,10 +227,10 @@ void warnNonFinite(const char* where, const char* what) {
 }  // namespace
 
 ODESolid::ODESolid(dWorldID world, dSpaceID space, bool isStatic, float linearDamping,
-                   float angularDamping, const Matrix44& transform)
-    : Solid(isStatic, linearDamping, angularDamping), world_(world), space_(space) {
+                   float angularDamping, const Matrix44& transform, ODEShapeIndex* index)
+    : Solid(isStatic, linearDamping, angularDamping), world_(world), space_(space), index_(index) {
     if (!isStatic) {
-        body_ = dBodyCreate(world_);
+        createBody();
     }
     if (!isFinite(transform)) {
         logWarning("pelk::ODESolid::ODESolid", "Non-finite transform ignored; using the identity");
@@ -244,9 +244,15 @@ ODESolid::ODESolid(dWorldID world, dSpaceID space, bool isStatic, float linearDa
 }
 
 ODESolid::~ODESolid() {
+    if (index_ != nullptr) {
+        index_->forget(this);
+    }
     while (!shapes_.empty()) {
         ODEShapeData* shape = shapes_.back();
         shapes_.pop_back();
+        if (index_ != nullptr) {
+            index_->remove(shape);
+        }
         if (shape->transformGeom != nullptr) {
             dGeomDestroy(shape->transformGeom);
         }
@@ -258,13 +264,38 @@ ODESolid::~ODESolid() {
     }
 }
 
+void ODESolid::createBody() {
+    body_ = dBodyCreate(world_);
+    dBodySetData(body_, this);
+    dBodySetMovedCallback(body_, &ODESolid::bodyMoved);
+    poseUnread_ = true;
+}
+
+// Called by ODE's step for every body it moved: bodies at rest are not.
+void ODESolid::bodyMoved(dBodyID body) {
+    static_cast<ODESolid*>(dBodyGetData(body))->poseChanged();
+}
+
+void ODESolid::poseChanged() {
+    poseUnread_ = body_ != nullptr;
+    if (index_ != nullptr) {
+        index_->markMoved(this);
+    }
+}
+
 void ODESolid::syncTransformFromEngine() {
     if (body_ == nullptr) {
         return;
     }
     Matrix44& m = getTransform();
+    // A body that has not moved since it was read stands where the
+    // transform says, unless the transform was changed meanwhile.
+    if (!poseUnread_ && !m.modified) {
+        return;
+    }
     fromODEPose(dBodyGetRotation(body_), dBodyGetPosition(body_), m);
     m.modified = false;
+    poseUnread_ = false;
 }
 
 void ODESolid::applyTransformToEngine() {
@@ -285,10 +316,12 @@ void ODESolid::applyTransformToEngine() {
         toODERotation(m, r);
         dBodySetRotation(body_, r);
         dBodySetPosition(body_, m[12], m[13], m[14]);
+        poseChanged();
     } else if (allShapesPlaceable_) {
         for (ODEShapeData* shape : shapes_) {
             placeGeom(shape->placedGeom(), m);
         }
+        poseChanged();
     }
 }
 
@@ -305,7 +338,7 @@ void ODESolid::setStatic(bool makeStatic) {
         return;
     }
     setStaticFlag(false);
-    body_ = dBodyCreate(world_);
+    createBody();
     applyTransformToEngine();
     for (ODEShapeData* shape : shapes_) {
         addShapeMass(*shape);
@@ -313,6 +346,8 @@ void ODESolid::setStatic(bool makeStatic) {
             dGeomSetBody(shape->placedGeom(), body_);
         }
     }
+    // The shapes now follow the body, wherever they stood before.
+    poseChanged();
 }
 
 void ODESolid::setSpace(Space* space) {
@@ -470,6 +505,9 @@ void ODESolid::addPlane(float abcd[4], const Material& m) {
     shape->geom = dCreatePlane(space_, abcd[0], abcd[1], abcd[2], abcd[3]);
     allShapesPlaceable_ = false;
     addShapeRecord(shape);
+    if (index_ != nullptr) {
+        index_->add(shape);
+    }
 }
 
 void ODESolid::addShape(ODEShapeData* shape, dGeomID geom, const Matrix44& offset,
@@ -492,6 +530,9 @@ void ODESolid::addShape(ODEShapeData* shape, dGeomID geom, const Matrix44& offse
     }
     addShapeMass(*shape);
     addShapeRecord(shape);
+    if (index_ != nullptr) {
+        index_->add(shape);
+    }
 }
 
 void ODESolid::addShapeRecord(ODEShapeData* shape) {
@@ -666,6 +707,7 @@ void ODESolid::setPosition(float x, float y, float z) {
             }
         }
     }
+    poseChanged();
     Matrix44& m = getTransform();
     m[12] = x;
     m[13] = y;
