@@ -72,6 +72,7 @@ set(PELK_ODE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEServoMotor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEServoMotor.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEShapeData.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEIndexEntry.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEShapeIndex.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEShapeIndex.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESimulator.cpp

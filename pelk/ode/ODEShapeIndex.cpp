@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "pelk/ode/ODEShapeData.h"
-#include "pelk/ode/ODESolid.h"
 
 namespace pelk {
 
@@ -114,24 +113,24 @@ void ODEShapeIndex::removeUnbounded(ODEShapeData* shape) {
     shape->unboundedSlot = -1;
 }
 
-void ODEShapeIndex::markMoved(ODESolid* solid) {
-    if (solid->movedSlot() >= 0) {
+void ODEShapeIndex::markMoved(ODEIndexEntry* solid) {
+    if (solid->movedSlot >= 0) {
         return;
     }
-    solid->setMovedSlot(static_cast<int>(moved_.size()));
+    solid->movedSlot = static_cast<int>(moved_.size());
     moved_.push_back(solid);
 }
 
-void ODEShapeIndex::forget(ODESolid* solid) {
+void ODEShapeIndex::forget(const void* solid, ODEIndexEntry* entry) {
     solids_.erase(solid);
-    const int slot = solid->movedSlot();
+    const int slot = entry->movedSlot;
     if (slot < 0) {
         return;
     }
     moved_[slot] = moved_.back();
-    moved_[slot]->setMovedSlot(slot);
+    moved_[slot]->movedSlot = slot;
     moved_.pop_back();
-    solid->setMovedSlot(-1);
+    entry->movedSlot = -1;
 }
 
 // A shape still inside its box stays put; one that left it gets a new box,
@@ -159,9 +158,9 @@ void ODEShapeIndex::place(ODEShapeData* shape) {
 }
 
 void ODEShapeIndex::refresh() {
-    for (ODESolid* solid : moved_) {
-        solid->setMovedSlot(-1);
-        for (ODEShapeData* shape : solid->getShapes()) {
+    for (ODEIndexEntry* solid : moved_) {
+        solid->movedSlot = -1;
+        for (ODEShapeData* shape : *solid->shapes) {
             place(shape);
         }
     }

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "pelk/BoundsTree.h"
+#include "pelk/ode/ODEIndexEntry.h"
 
 namespace pelk {
 
-class ODESolid;
 struct ODEShapeData;
 
 // Every shape of a simulator in a bounds tree, so that the touching-solids
@@ -30,15 +30,15 @@ public:
 
     // The solids of the simulator: a query asks in constant time whether a
     // solid is one of them.
-    void addSolid(const ODESolid* solid) { solids_.insert(solid); }
+    void addSolid(const void* solid) { solids_.insert(solid); }
     bool holdsSolid(const void* solid) const { return solids_.count(solid) != 0; }
 
     void add(ODEShapeData* shape);
     void remove(ODEShapeData* shape);
     // The solid's shapes may have moved; looked at before the next query.
-    void markMoved(ODESolid* solid);
+    void markMoved(ODEIndexEntry* solid);
     // Drops the solid and its place in the moved list (before it goes away).
-    void forget(ODESolid* solid);
+    void forget(const void* solid, ODEIndexEntry* entry);
 
     // Shapes whose bounds overlap the geom's, by the same test ODE's spaces
     // make, without shapes of no size, in the order the tree yields them,
@@ -64,7 +64,7 @@ private:
     BoundsTree tree_;
     std::unordered_set<const void*> solids_;
     std::vector<ODEShapeData*> unbounded_;
-    std::vector<ODESolid*> moved_;
+    std::vector<ODEIndexEntry*> moved_;
     std::vector<ODEShapeData*> candidates_;
     unsigned long nextSerial_ = 0;
 };

@@ -245,7 +245,7 @@ ODESolid::ODESolid(dWorldID world, dSpaceID space, bool isStatic, float linearDa
 
 ODESolid::~ODESolid() {
     if (index_ != nullptr) {
-        index_->forget(this);
+        index_->forget(this, &indexEntry_);
     }
     while (!shapes_.empty()) {
         ODEShapeData* shape = shapes_.back();
@@ -279,7 +279,7 @@ void ODESolid::bodyMoved(dBodyID body) {
 void ODESolid::poseChanged() {
     poseUnread_ = body_ != nullptr;
     if (index_ != nullptr) {
-        index_->markMoved(this);
+        index_->markMoved(&indexEntry_);
     }
 }
 

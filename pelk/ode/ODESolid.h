@@ -66,11 +66,6 @@ public:
     // true the first time for that query.
     bool recordInQuery(int stamp);
 
-    // Where the solid stands in its shape index's list of moved solids (-1
-    // when not listed); kept by the index.
-    int movedSlot() const { return movedSlot_; }
-    void setMovedSlot(int slot) { movedSlot_ = slot; }
-
 protected:
     void applyForceToEngine(const TimedForce& force) override;
 
@@ -94,7 +89,9 @@ private:
     std::vector<ODEShapeData*> shapes_;
     ODEShapeIndex* index_;
     int queryStamp_ = 0;
-    int movedSlot_ = -1;
+    // What the shape index keeps of this solid: its shapes and its place in
+    // the index's list of moved solids.
+    ODEIndexEntry indexEntry_{&shapes_, -1};
     bool allShapesPlaceable_ = true;
     // The body may stand elsewhere than the transform says: it was moved by
     // a step or given a pose since the transform was last read back.
