@@ -32,6 +32,7 @@ set(PELK_PUBLIC_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SolidEntry.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SolverQuality.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Space.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SourceLocation.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SpringKind.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SpringMotor.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/TimedForce.h
@@ -41,10 +42,16 @@ set(PELK_PUBLIC_HEADERS
 set(PELK_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/AngleBetween.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Blueprint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BlueprintDocument.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BlueprintDocument.h
+    ${CMAKE_CURRENT_LIST_DIR}/BlueprintKeywords.h
     ${CMAKE_CURRENT_LIST_DIR}/BlueprintManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Finite.h
     ${CMAKE_CURRENT_LIST_DIR}/Joint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Log.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LogLocator.h
+    ${CMAKE_CURRENT_LIST_DIR}/LogScope.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LogScope.h
     ${CMAKE_CURRENT_LIST_DIR}/Matrix44.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Point3.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ServoMotor.cpp
@@ -52,7 +59,9 @@ set(PELK_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Solid.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpringMotor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/XmlNesting.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/XmlNesting.h)
+    ${CMAKE_CURRENT_LIST_DIR}/XmlNesting.h
+    ${CMAKE_CURRENT_LIST_DIR}/XmlPath.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/XmlPath.h)
 
 set(PELK_ODE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEBallJoint.cpp

@@ -5,14 +5,15 @@
 // nothing here exposes the ODE backend.
 
 // Values and description records
+#include "pelk/JointData.h"
 #include "pelk/Material.h"
 #include "pelk/Matrix44.h"
 #include "pelk/Point3.h"
 #include "pelk/Quaternion.h"
-#include "pelk/Vec3.h"
-#include "pelk/JointData.h"
 #include "pelk/ShapeData.h"
 #include "pelk/SolidData.h"
+#include "pelk/SourceLocation.h"
+#include "pelk/Vec3.h"
 
 // Blueprints
 #include "pelk/Blueprint.h"
