@@ -17,6 +17,7 @@
 
 // Blueprints
 #include "pelk/Blueprint.h"
+#include "pelk/BlueprintChecker.h"
 #include "pelk/BlueprintManager.h"
 
 // Simulation
@@ -49,5 +50,6 @@
 #include "pelk/SpringMotor.h"
 
 // Diagnostics
+#include "pelk/Diagnostic.h"
 #include "pelk/Log.h"
 #include "pelk/LogRecord.h"
