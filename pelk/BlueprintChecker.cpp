@@ -78,6 +78,9 @@ std::vector<Diagnostic> unusable(const BlueprintDocument& doc, BlueprintDocument
                                     std::to_string(BlueprintManager::kMaxNesting) +
                                     " levels; the file is not read")};
         case BlueprintDocument::NOT_XML:
+            if (doc.isEmpty()) {
+                return {fatal(file, "Empty file: there is no XML in it")};
+            }
             return {fatal(file, "Not well-formed XML (" + doc.errorText() + ")", doc.errorLine(),
                           doc.errorColumn())};
         case BlueprintDocument::NO_ROOT:

@@ -95,6 +95,7 @@ BlueprintDocument::Status BlueprintDocument::parseNormalised(const std::string& 
         errorLine_ = doc_.ErrorRow() > 0 ? doc_.ErrorRow() : 0;
         errorColumn_ = errorLine_ > 0 ? doc_.ErrorCol() : 0;
         errorText_ = doc_.ErrorDesc();
+        empty_ = doc_.ErrorId() == TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY;
         return NOT_XML;
     }
     return doc_.RootElement() == nullptr ? NO_ROOT : LOADED;

@@ -42,6 +42,8 @@ public:
     int errorLine() const { return errorLine_; }
     int errorColumn() const { return errorColumn_; }
     const std::string& errorText() const { return errorText_; }
+    // Whether a NOT_XML document held nothing but white space.
+    bool isEmpty() const { return empty_; }
 
 private:
     Status parseNormalised(const std::string& text);
@@ -51,6 +53,7 @@ private:
     int errorLine_ = 0;
     int errorColumn_ = 0;
     std::string errorText_;
+    bool empty_ = false;
 };
 
 }  // namespace pelk

@@ -44,12 +44,12 @@ bool contains(const Words& words, const std::string& word) {
     return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-// "a, b or c".
-std::string listed(const Words& words) {
+// "a, b or c" (or "a, b and c").
+std::string listed(const Words& words, const char* last = " or ") {
     std::string text;
     for (size_t i = 0; i < words.size(); ++i) {
         if (i > 0) {
-            text += i + 1 == words.size() ? " or " : ", ";
+            text += i + 1 == words.size() ? last : ", ";
         }
         text += words[i];
     }
@@ -85,7 +85,14 @@ void BlueprintSchema::walk(const TiXmlElement* root) {
         return;
     }
     // The root element's own name and attributes are free; what the reader
-    // takes from it are its "PelkBlueprint" children.
+    // takes from it are its "PelkBlueprint" children. A root element that is
+    // itself a blueprint holds none: the file is unusable, and saying so
+    // once is enough.
+    const bool rootIsBlueprint = std::string(root->Value()) == "PelkBlueprint" &&
+                                 root->FirstChildElement("PelkBlueprint") == nullptr;
+    if (rootIsBlueprint) {
+        return;
+    }
     walkChildren(root, {"PelkBlueprint"}, kNone,
                  [this](const TiXmlElement* child, size_t) { walkBlueprint(child); });
     for (const TiXmlElement* other = root->NextSiblingElement(); other != nullptr;
@@ -220,7 +227,7 @@ void BlueprintSchema::walkShape(const TiXmlElement* shape) {
                     warn(child, a->Row(), a->Column(),
                          meant.empty()
                              ? "Attribute " + quoted(name) + " is not read for a " + type +
-                                   " shape; it takes " + listed(known)
+                                   " shape; it takes " + listed(known, " and ")
                              : "Unknown attribute " + quoted(name) + " on Dimensions " + "of a " +
                                    type + " shape; did you mean " + quoted(meant) + "?");
                 }
@@ -315,7 +322,7 @@ void BlueprintSchema::checkAttributes(const TiXmlElement* element, const Words& 
         } else if (known.empty()) {
             message += " is ignored; " + std::string(element->Value()) + " takes no attributes";
         } else {
-            message += " is ignored; it takes " + listed(known);
+            message += " is ignored; it takes " + listed(known, " and ");
         }
         warn(element, a->Row(), a->Column(), message);
     }
@@ -370,7 +377,7 @@ void BlueprintSchema::walkChildren(const TiXmlElement* element, const Words& kno
             } else if (known.empty()) {
                 message += " is ignored; " + parent + " holds no elements";
             } else {
-                message += " is ignored; it holds " + listed(known);
+                message += " is ignored; it holds " + listed(known, " and ");
             }
             warn(child, child->Row(), child->Column(), message);
             continue;

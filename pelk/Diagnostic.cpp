@@ -53,7 +53,10 @@ std::string formatDiagnostic(const Diagnostic& d) {
             out += ':' + std::to_string(d.column);
         }
     }
-    out += d.severity == DIAGNOSTIC_WARNING ? ": warning: " : ": error: ";
+    if (!out.empty()) {
+        out += ": ";
+    }
+    out += d.severity == DIAGNOSTIC_WARNING ? "warning: " : "error: ";
     out += d.message;
     return out;
 }

@@ -77,7 +77,7 @@ int RunCommand::run() const {
     const LayerMessages messages;
     const double wanted = std::llround(seconds_ / world_.step);
     if (wanted > kMaxSteps) {
-        std::fprintf(stderr, "pelk run: %g s of %g s steps are more than %g steps\n", seconds_,
+        std::fprintf(stderr, "pelk run: %g s in steps of %g s are more than %g steps\n", seconds_,
                      world_.step, kMaxSteps);
         return 2;
     }

@@ -37,6 +37,16 @@ int main(int argc, char** argv) {
     bench.addTo(app);
     determinism.addTo(app);
 
+    // CLI11 would only say that a command is required.
+    if (argc > 1 && argv[1][0] != '-' &&
+        app.get_subcommands([&argv](const CLI::App* c) { return c->get_name() == argv[1]; })
+            .empty()) {
+        std::fprintf(stderr,
+                     "pelk: unknown command '%s'; the commands are check, run, bench and "
+                     "determinism\nRun with --help for more information.\n",
+                     argv[1]);
+        return kUsageStatus;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -31,8 +31,8 @@ struct Diagnostic {
 };
 
 // The compiler form editors and CI jump to: "file:line:column: error: message"
-// ("file:line: ..." without a column, "file: ..." without a line). A fatal
-// finding is an error there.
+// ("file:line: ..." without a column, "file: ..." without a line, only
+// "error: ..." without a file). A fatal finding is an error there.
 std::string formatDiagnostic(const Diagnostic& d);
 
 // "error", "warning" or "fatal".
