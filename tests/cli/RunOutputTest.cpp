@@ -172,17 +172,18 @@ TEST(RunOutput, SummaryTellsTheRun) {
     const clitest::Scratch dir;
     const clitest::Outcome outcome = runPelk(runArguments(dir.file("run.csv")));
     const std::vector<std::string> lines = clitest::linesOf(outcome.out);
-    ASSERT_EQ(lines.size(), 8u) << outcome.out;
+    ASSERT_EQ(lines.size(), 9u) << outcome.out;
     EXPECT_EQ(lines[0], "blueprint      vostrel (" + clitest::kShippedScene + ")");
     EXPECT_EQ(lines[1], "steps          300 of 0.01 s");
     EXPECT_EQ(lines[2], "simulated      3.000 s");
     EXPECT_EQ(lines[3].rfind("wall time      ", 0), 0u) << lines[3];
-    EXPECT_EQ(lines[4].rfind("real-time      ", 0), 0u) << lines[4];
-    EXPECT_EQ(lines[4].back(), 'x');
-    EXPECT_EQ(lines[5].rfind("contacts       ", 0), 0u) << lines[5];
-    EXPECT_NE(lines[5], "contacts       0.0 per step") << "the crates stand on the ground";
-    EXPECT_EQ(lines[6], "joints broken  0 of 13");
-    EXPECT_EQ(lines[7], "recorded       43 steps of 47 solids to " + dir.file("run.csv"));
+    EXPECT_EQ(lines[4].rfind("cpu time       ", 0), 0u) << lines[4];
+    EXPECT_EQ(lines[5].rfind("real-time      ", 0), 0u) << lines[5];
+    EXPECT_EQ(lines[5].back(), 'x');
+    EXPECT_EQ(lines[6].rfind("contacts       ", 0), 0u) << lines[6];
+    EXPECT_NE(lines[6], "contacts       0.0 per step") << "the crates stand on the ground";
+    EXPECT_EQ(lines[7], "joints broken  0 of 13");
+    EXPECT_EQ(lines[8], "recorded       43 steps of 47 solids to " + dir.file("run.csv"));
 }
 
 // A joint that must break: a crate hangs from a fixed post by a joint far

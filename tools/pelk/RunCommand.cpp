@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "FloatText.h"
@@ -35,6 +36,13 @@ std::vector<SolidState> statesOf(const World& world) {
     return states;
 }
 
+// CPU time of the whole process, the writer thread included.
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 std::string seconds(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.3f s", value);
@@ -65,8 +73,9 @@ void RunCommand::addTo(CLI::App& app) {
         "asleep (CSV 0/1, JSON false/true). JSON objects: step, time, solid, position [3],\n"
         "orientation [4], velocity [3], asleep. Floats are written in the shortest form that\n"
         "reads back (strtof) as exactly the same float; JSON writes NaN and infinity as null.\n"
-        "The summary gives steps, simulated and wall time, the real-time factor, touching\n"
-        "shape pairs per step and joints broken. A progress bar appears on standard error\n"
+        "The summary gives steps, simulated time, wall and CPU time of the steps (recording\n"
+        "included), the real-time factor, touching shape pairs per step and joints broken. A "
+        "progress bar appears on standard error\n"
         "when it is a terminal and the run takes longer than a second. The layer's messages\n"
         "go to standard error.\n"
         "Exit status: 0 ran, 1 ran but the layer reported errors (the world is not all the\n"
@@ -108,6 +117,7 @@ int RunCommand::run() const {
 
     ProgressBar progress(steps, !quiet_);
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = processSeconds();
     if (!out_.empty()) {
         writer.record(0, 0.0f, statesOf(world));
     }
@@ -121,6 +131,7 @@ int RunCommand::run() const {
     const bool written = writer.close(problem);
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = processSeconds() - cpuStart;
     progress.finish();
     if (!written) {
         std::fprintf(stderr, "pelk run: %s\n", problem.c_str());
@@ -134,6 +145,7 @@ int RunCommand::run() const {
                 " s\n";
         text += "simulated      " + seconds(simulated) + "\n";
         text += "wall time      " + seconds(wall) + "\n";
+        text += "cpu time       " + seconds(cpu) + "\n";
         char factor[64];
         std::snprintf(factor, sizeof factor, "%.1fx", wall > 0.0 ? simulated / wall : 0.0);
         text += "real-time      " + std::string(factor) + "\n";

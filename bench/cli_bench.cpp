@@ -1,0 +1,258 @@
+// The pelk program against the layer used in process, on the generated
+// benchmark blueprint (bench/BlueprintFile): `pelk run --every 10` against
+// the same steps in process, and `pelk check` (and the checker in process)
+// against a bare loadFile. Each pair is measured side by side in one loop,
+// so both halves see the same machine load, and the counters give the ratios.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "BlueprintFile.h"
+#include "pelk/Blueprint.h"
+#include "pelk/BlueprintChecker.h"
+#include "pelk/BlueprintManager.h"
+#include "pelk/Log.h"
+#include "pelk/Simulator.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const pelk::Vec3 kGravity(0.0f, -19.62f, 0.0f);
+constexpr float kStep = 0.01f;
+constexpr int kEvery = 10;
+
+double seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double childrenSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// The generated file of each size, written once, removed at exit.
+class Files {
+public:
+    ~Files() {
+        for (const auto& entry : paths_) {
+            std::remove(entry.second.c_str());
+        }
+        std::remove(output().c_str());
+    }
+    const std::string& path(int solids) {
+        auto found = paths_.find(solids);
+        if (found != paths_.end()) {
+            return found->second;
+        }
+        const std::string name = "cli" + std::to_string(solids);
+        const std::string file = scratchPath(name + ".xml");
+        if (!writeBlueprintFile(file, name, solids, solids / 5)) {
+            std::cerr << "cannot write " << file << "\n";
+        }
+        return paths_.emplace(solids, file).first->second;
+    }
+    static std::string output() { return scratchPath("cli_run.csv"); }
+
+private:
+    std::map<int, std::string> paths_;
+};
+
+Files& files() {
+    static Files instance;
+    return instance;
+}
+
+// Runs the pelk program and returns its standard output; its CPU time (all
+// threads) is added to `cpu`.
+std::string runPelk(const std::vector<std::string>& arguments, double& cpu) {
+    const std::string outPath = scratchPath("cli_stdout.txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args = {PELK_TOOL};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    const double before = childrenSeconds();
+    pid_t pid = -1;
+    if (posix_spawn(&pid, PELK_TOOL, &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    cpu += childrenSeconds() - before;
+    std::ifstream in(outPath);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::remove(outPath.c_str());
+    return text.str();
+}
+
+// "wall time      1.234 s" -> 1.234
+double summarySeconds(const std::string& summary, const std::string& key) {
+    const size_t at = summary.find("\n" + key);
+    return at == std::string::npos ? 0.0 : std::atof(summary.c_str() + at + 1 + key.size());
+}
+
+// Sends standard output to /dev/null while alive: loading a file the manager
+// already holds prints one warning per blueprint.
+class QuietStdout {
+public:
+    QuietStdout() {
+        std::fflush(stdout);
+        saved_ = dup(STDOUT_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, STDOUT_FILENO);
+            close(null);
+        }
+    }
+    ~QuietStdout() {
+        std::fflush(stdout);
+        if (saved_ >= 0) {
+            dup2(saved_, STDOUT_FILENO);
+            close(saved_);
+        }
+    }
+    QuietStdout(const QuietStdout&) = delete;
+    QuietStdout& operator=(const QuietStdout&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+// `pelk run --every 10 --out FILE.csv` against the same steps in process. The
+// program's own summary gives the wall and CPU time of its steps (recording
+// included); loading and building are left out on both sides.
+void BM_RunEvery10(benchmark::State& state) {
+    const int solids = static_cast<int>(state.range(0));
+    const int steps = static_cast<int>(state.range(1));
+    const std::string& file = files().path(solids);
+    const pelk::Blueprint bp = pelk::BlueprintManager::getInstance().readFile(file).at(0);
+    char secondsText[32];
+    std::snprintf(secondsText, sizeof secondsText, "%g", steps * 0.01);
+    double inWall = 0.0;
+    double inCpu = 0.0;
+    double toolWall = 0.0;
+    double toolCpu = 0.0;
+    for (auto _ : state) {
+        std::unique_ptr<pelk::Simulator> sim(pelk::createSimulator(kGravity, kStep));
+        sim->instantiateBlueprint(bp);
+        const Clock::time_point start = Clock::now();
+        const double cpuStart = threadSeconds();
+        for (int i = 0; i < steps; ++i) {
+            sim->advance(kStep);
+        }
+        const double wall = seconds(Clock::now() - start);
+        inCpu += threadSeconds() - cpuStart;
+        inWall += wall;
+        sim.reset();
+
+        double ignored = 0.0;
+        const std::string summary = runPelk({"run", file, "--seconds", secondsText, "--every",
+                                             std::to_string(kEvery), "--out", Files::output()},
+                                            ignored);
+        toolWall += summarySeconds(summary, "wall time");
+        toolCpu += summarySeconds(summary, "cpu time");
+        state.SetIterationTime(wall);
+    }
+    const double perStep = 1000.0 / (static_cast<double>(state.iterations()) * steps);
+    state.counters["solids"] = solids;
+    state.counters["inproc_ms"] = inWall * perStep;
+    state.counters["pelk_ms"] = toolWall * perStep;
+    state.counters["wall_ratio"] = inWall > 0.0 ? toolWall / inWall : 0.0;
+    state.counters["cpu_ratio"] = inCpu > 0.0 ? toolCpu / inCpu : 0.0;
+}
+
+// `pelk check` (the whole program) and the checker in process against a bare
+// loadFile of the same file.
+void BM_CheckVsLoadFile(benchmark::State& state) {
+    const int solids = static_cast<int>(state.range(0));
+    const std::string& file = files().path(solids);
+    pelk::BlueprintManager& manager = pelk::BlueprintManager::getInstance();
+    double loadWall = 0.0;
+    double loadCpu = 0.0;
+    double checkWall = 0.0;
+    double checkCpu = 0.0;
+    double toolWall = 0.0;
+    double toolCpu = 0.0;
+    size_t findings = 0;
+    for (auto _ : state) {
+        {
+            const QuietStdout quiet;
+            const Clock::time_point start = Clock::now();
+            const double cpuStart = threadSeconds();
+            manager.loadFile(file);
+            loadCpu += threadSeconds() - cpuStart;
+            loadWall += seconds(Clock::now() - start);
+        }
+        {
+            const Clock::time_point start = Clock::now();
+            const double cpuStart = threadSeconds();
+            findings += pelk::BlueprintChecker::checkFile(file).size();
+            checkCpu += threadSeconds() - cpuStart;
+            checkWall += seconds(Clock::now() - start);
+        }
+        const Clock::time_point start = Clock::now();
+        runPelk({"check", file}, toolCpu);
+        const double wall = seconds(Clock::now() - start);
+        toolWall += wall;
+        state.SetIterationTime(wall);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["solids"] = solids;
+    state.counters["findings"] = static_cast<double>(findings) / n;
+    state.counters["load_ms"] = loadWall * 1000.0 / n;
+    state.counters["check_ms"] = checkWall * 1000.0 / n;
+    state.counters["pelk_check_ms"] = toolWall * 1000.0 / n;
+    state.counters["check_ratio"] = loadCpu > 0.0 ? checkCpu / loadCpu : 0.0;
+    state.counters["pelk_check_wall_ratio"] = loadWall > 0.0 ? toolWall / loadWall : 0.0;
+    state.counters["pelk_check_cpu_ratio"] = loadCpu > 0.0 ? toolCpu / loadCpu : 0.0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_RunEvery10)
+    ->Args({1250, 20})
+    ->Args({10000, 100})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckVsLoadFile)
+    ->Arg(1250)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
