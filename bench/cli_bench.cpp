@@ -1,8 +1,15 @@
 // The pelk program against the layer used in process, on the generated
 // benchmark blueprint (bench/BlueprintFile): `pelk run --every 10` against
-// the same steps in process, and `pelk check` (and the checker in process)
-// against a bare loadFile. Each pair is measured side by side in one loop,
-// so both halves see the same machine load, and the counters give the ratios.
+// the same steps in process, and `pelk check` against a bare loadFile. Each
+// pair is measured side by side in one loop, so both halves see the same
+// machine load, and the counters give the ratios.
+//
+// A program starts with a cold heap: every page of the XML reader's document
+// is a fresh page of the process. So that the comparison is like for like,
+// the in-process side runs in a fresh process too, bench_cli_baseline
+// (cli_baseline.cpp): a program that only uses the layer. The warm
+// in-process figures of the checker against loadFile are given besides, and
+// pelk run recording nothing shows what the recording itself costs.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -89,16 +96,17 @@ Files& files() {
     return instance;
 }
 
-// Runs the pelk program and returns its standard output; its CPU time (all
-// threads) is added to `cpu`.
-std::string runPelk(const std::vector<std::string>& arguments, double& cpu) {
+// Runs `program` and returns its standard output; its CPU time (all threads)
+// is added to `cpu`.
+std::string runProgram(const char* program, const std::vector<std::string>& arguments,
+                       double& cpu) {
     const std::string outPath = scratchPath("cli_stdout.txt");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {PELK_TOOL};
+    std::vector<std::string> args = {program};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& a : args) {
@@ -107,7 +115,7 @@ std::string runPelk(const std::vector<std::string>& arguments, double& cpu) {
     argv.push_back(nullptr);
     const double before = childrenSeconds();
     pid_t pid = -1;
-    if (posix_spawn(&pid, PELK_TOOL, &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
     }
@@ -118,6 +126,14 @@ std::string runPelk(const std::vector<std::string>& arguments, double& cpu) {
     text << in.rdbuf();
     std::remove(outPath.c_str());
     return text.str();
+}
+
+std::string runPelk(const std::vector<std::string>& arguments, double& cpu) {
+    return runProgram(PELK_TOOL, arguments, cpu);
+}
+
+std::string runBaseline(const std::vector<std::string>& arguments, double& cpu) {
+    return runProgram(BASELINE_PROGRAM, arguments, cpu);
 }
 
 // "wall time      1.234 s" -> 1.234
@@ -153,39 +169,48 @@ private:
     int saved_ = -1;
 };
 
-// `pelk run --every 10 --out FILE.csv` against the same steps in process. The
-// program's own summary gives the wall and CPU time of its steps (recording
-// included); loading and building are left out on both sides.
+// `pelk run --every 10 --out FILE.csv` against the same steps in a fresh
+// process, and against `pelk run` recording nothing. The wall and CPU times
+// are those of the steps (recording included), as the programs report them;
+// loading and building are left out on every side.
 void BM_RunEvery10(benchmark::State& state) {
     const int solids = static_cast<int>(state.range(0));
     const int steps = static_cast<int>(state.range(1));
     const std::string& file = files().path(solids);
-    const pelk::Blueprint bp = pelk::BlueprintManager::getInstance().readFile(file).at(0);
     char secondsText[32];
     std::snprintf(secondsText, sizeof secondsText, "%g", steps * 0.01);
+    const std::vector<std::string> recording = {"run",       file,           "--seconds",
+                                                secondsText, "--every",      std::to_string(kEvery),
+                                                "--out",     Files::output()};
+    const std::vector<std::string> plain = {"run", file, "--seconds", secondsText};
+    const std::vector<std::string> baseline = {"steps", file, std::to_string(steps)};
     double inWall = 0.0;
     double inCpu = 0.0;
     double toolWall = 0.0;
     double toolCpu = 0.0;
+    double plainWall = 0.0;
+    double plainCpu = 0.0;
+    double ignored = 0.0;
+    bool toolFirst = false;
     for (auto _ : state) {
-        std::unique_ptr<pelk::Simulator> sim(pelk::createSimulator(kGravity, kStep));
-        sim->instantiateBlueprint(bp);
-        const Clock::time_point start = Clock::now();
-        const double cpuStart = threadSeconds();
-        for (int i = 0; i < steps; ++i) {
-            sim->advance(kStep);
+        // Who goes first changes from pair to pair.
+        toolFirst = !toolFirst;
+        std::string tool;
+        if (toolFirst) {
+            tool = runPelk(recording, ignored);
         }
-        const double wall = seconds(Clock::now() - start);
-        inCpu += threadSeconds() - cpuStart;
+        const std::string own = runBaseline(baseline, ignored);
+        if (!toolFirst) {
+            tool = runPelk(recording, ignored);
+        }
+        const std::string bare = runPelk(plain, ignored);
+        const double wall = summarySeconds("\n" + own, "wall time");
         inWall += wall;
-        sim.reset();
-
-        double ignored = 0.0;
-        const std::string summary = runPelk({"run", file, "--seconds", secondsText, "--every",
-                                             std::to_string(kEvery), "--out", Files::output()},
-                                            ignored);
-        toolWall += summarySeconds(summary, "wall time");
-        toolCpu += summarySeconds(summary, "cpu time");
+        inCpu += summarySeconds("\n" + own, "cpu time");
+        toolWall += summarySeconds(tool, "wall time");
+        toolCpu += summarySeconds(tool, "cpu time");
+        plainWall += summarySeconds(bare, "wall time");
+        plainCpu += summarySeconds(bare, "cpu time");
         state.SetIterationTime(wall);
     }
     const double perStep = 1000.0 / (static_cast<double>(state.iterations()) * steps);
@@ -194,52 +219,57 @@ void BM_RunEvery10(benchmark::State& state) {
     state.counters["pelk_ms"] = toolWall * perStep;
     state.counters["wall_ratio"] = inWall > 0.0 ? toolWall / inWall : 0.0;
     state.counters["cpu_ratio"] = inCpu > 0.0 ? toolCpu / inCpu : 0.0;
+    state.counters["record_wall_ratio"] = plainWall > 0.0 ? toolWall / plainWall : 0.0;
+    state.counters["record_cpu_ratio"] = plainCpu > 0.0 ? toolCpu / plainCpu : 0.0;
 }
 
-// `pelk check` (the whole program) and the checker in process against a bare
-// loadFile of the same file.
+// `pelk check` against a bare loadFile, each a fresh process; and the
+// checker against loadFile in this (warm) process.
 void BM_CheckVsLoadFile(benchmark::State& state) {
     const int solids = static_cast<int>(state.range(0));
     const std::string& file = files().path(solids);
     pelk::BlueprintManager& manager = pelk::BlueprintManager::getInstance();
     double loadWall = 0.0;
     double loadCpu = 0.0;
-    double checkWall = 0.0;
-    double checkCpu = 0.0;
     double toolWall = 0.0;
     double toolCpu = 0.0;
+    double warmLoadCpu = 0.0;
+    double warmCheckCpu = 0.0;
     size_t findings = 0;
+    bool toolFirst = false;
     for (auto _ : state) {
+        toolFirst = !toolFirst;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool tool = (turn == 0) == toolFirst;
+            const Clock::time_point start = Clock::now();
+            if (tool) {
+                runPelk({"check", file}, toolCpu);
+                toolWall += seconds(Clock::now() - start);
+            } else {
+                runBaseline({"load", file}, loadCpu);
+                const double wall = seconds(Clock::now() - start);
+                loadWall += wall;
+                state.SetIterationTime(wall);
+            }
+        }
         {
             const QuietStdout quiet;
-            const Clock::time_point start = Clock::now();
             const double cpuStart = threadSeconds();
             manager.loadFile(file);
-            loadCpu += threadSeconds() - cpuStart;
-            loadWall += seconds(Clock::now() - start);
+            warmLoadCpu += threadSeconds() - cpuStart;
         }
-        {
-            const Clock::time_point start = Clock::now();
-            const double cpuStart = threadSeconds();
-            findings += pelk::BlueprintChecker::checkFile(file).size();
-            checkCpu += threadSeconds() - cpuStart;
-            checkWall += seconds(Clock::now() - start);
-        }
-        const Clock::time_point start = Clock::now();
-        runPelk({"check", file}, toolCpu);
-        const double wall = seconds(Clock::now() - start);
-        toolWall += wall;
-        state.SetIterationTime(wall);
+        const double cpuStart = threadSeconds();
+        findings += pelk::BlueprintChecker::checkFile(file).size();
+        warmCheckCpu += threadSeconds() - cpuStart;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["solids"] = solids;
     state.counters["findings"] = static_cast<double>(findings) / n;
     state.counters["load_ms"] = loadWall * 1000.0 / n;
-    state.counters["check_ms"] = checkWall * 1000.0 / n;
     state.counters["pelk_check_ms"] = toolWall * 1000.0 / n;
-    state.counters["check_ratio"] = loadCpu > 0.0 ? checkCpu / loadCpu : 0.0;
-    state.counters["pelk_check_wall_ratio"] = loadWall > 0.0 ? toolWall / loadWall : 0.0;
-    state.counters["pelk_check_cpu_ratio"] = loadCpu > 0.0 ? toolCpu / loadCpu : 0.0;
+    state.counters["wall_ratio"] = loadWall > 0.0 ? toolWall / loadWall : 0.0;
+    state.counters["cpu_ratio"] = loadCpu > 0.0 ? toolCpu / loadCpu : 0.0;
+    state.counters["warm_cpu_ratio"] = warmLoadCpu > 0.0 ? warmCheckCpu / warmLoadCpu : 0.0;
 }
 
 }  // namespace

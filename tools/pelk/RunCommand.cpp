@@ -22,8 +22,7 @@ namespace {
 constexpr double kMaxSteps = 1e9;
 constexpr double kMaxSeconds = 1e6;
 
-std::vector<SolidState> statesOf(const World& world) {
-    std::vector<SolidState> states;
+std::vector<SolidState> statesOf(const World& world, std::vector<SolidState> states) {
     states.reserve(world.bodies().size());
     for (const World::Body& body : world.bodies()) {
         const pelk::Solid& s = *body.solid;
@@ -119,12 +118,12 @@ int RunCommand::run() const {
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = processSeconds();
     if (!out_.empty()) {
-        writer.record(0, 0.0f, statesOf(world));
+        writer.record(0, 0.0f, statesOf(world, writer.takeBuffer()));
     }
     for (long long step = 1; step <= steps; ++step) {
         world.step();
         if (!out_.empty() && step % every_ == 0) {
-            writer.record(step, timeAt(step), statesOf(world));
+            writer.record(step, timeAt(step), statesOf(world, writer.takeBuffer()));
         }
         progress.update(step);
     }

@@ -95,6 +95,17 @@ bool TrajectoryWriter::open(const std::string& path, const std::vector<std::stri
     return true;
 }
 
+std::vector<SolidState> TrajectoryWriter::takeBuffer() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (spare_.empty()) {
+        return std::vector<SolidState>();
+    }
+    std::vector<SolidState> buffer = std::move(spare_.back());
+    spare_.pop_back();
+    buffer.clear();
+    return buffer;
+}
+
 void TrajectoryWriter::record(long long step, float time, std::vector<SolidState> states) {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return queue_.size() < kMaxQueued; });
@@ -148,6 +159,8 @@ void TrajectoryWriter::writeLoop() {
             failed_ = true;
             failure_ = std::strerror(errno);
         }
+        const std::lock_guard<std::mutex> lock(mutex_);
+        spare_.push_back(std::move(snapshot.states));
     }
 }
 

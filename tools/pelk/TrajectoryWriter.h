@@ -35,6 +35,10 @@ public:
     // will come. False, with the reason in `problem`, for an unknown
     // extension or a file that cannot be created.
     bool open(const std::string& path, const std::vector<std::string>& names, std::string& problem);
+    // A buffer for the next step's states, with room from earlier steps:
+    // once the run is under way, recording allocates no memory, so the
+    // engine's own allocations in the steps meet the same heap as without.
+    std::vector<SolidState> takeBuffer();
     // Queues one step; waits only when several are still being written.
     void record(long long step, float time, std::vector<SolidState> states);
     // Writes what is queued and closes the file. False, with the reason,
@@ -63,6 +67,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Snapshot> queue_;
+    std::vector<std::vector<SolidState>> spare_;
     bool closing_ = false;
     bool failed_ = false;
     std::string failure_;
