@@ -184,6 +184,16 @@ no_blueprint.xml:3:3: warning: Unknown element 'Blueprint' in Scene is ignored; 
   PelkBlueprint[root]
 )"},
     {"clean.xml", 0, ""},
+    {"typos.xml", 1,
+     R"(typos.xml:7:7: warning: Box shape of solid 'crate' has density 0; it adds no mass
+  PelkBlueprint[yard]/Solid[crate]/Shape
+typos.xml:9:9: warning: Missing attribute: density
+  PelkBlueprint[yard]/Solid[crate]/Shape/Material
+typos.xml:9:66: warning: Unknown attribute 'densty' on Material; did you mean 'density'?
+  PelkBlueprint[yard]/Solid[crate]/Shape/Material
+typos.xml:16:5: error: Joint 'lidHinge' refers to solid 'lidd', which does not exist; it is left out
+  PelkBlueprint[yard]/Joint[lidHinge]
+)"},
 };
 
 class CheckFile : public testing::TestWithParam<CheckCase> {};

@@ -3,6 +3,7 @@
 // and its summary tells the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,11 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "CliSupport.h"
 #include "pelk/Blueprint.h"
@@ -246,6 +252,59 @@ TEST(RunOutput, NamesAreQuotedWhereTheFormatNeedsIt) {
     const std::vector<std::string> json = clitest::linesOf(clitest::readFile(dir.file("n.jsonl")));
     ASSERT_EQ(json.size(), 2u);
     EXPECT_EQ(FloatJson::parse(json[1]).at("solid"), "a,\"b\"");
+}
+
+// What a long run shows on a terminal: the progress bar on standard error,
+// redrawn in place and cleared at the end. Anywhere else nothing.
+TEST(RunOutput, ProgressBarShowsOnlyOnATerminalAndOnlyForLongRuns) {
+    // Long enough to pass a second here and now, about four: a short run
+    // first tells how fast this machine steps the scene.
+    const clitest::Outcome probe = runPelk({"run", clitest::kShippedScene, "--seconds", "100"});
+    const size_t at = probe.out.find("wall time      ");
+    ASSERT_NE(at, std::string::npos) << probe.out;
+    const double probeSeconds = std::max(1e-3, std::atof(probe.out.c_str() + at + 15));
+    const double seconds = std::min(100000.0, std::max(100.0, 100.0 * 4.0 / probeSeconds));
+    const std::vector<std::string> longRun = {"run", clitest::kShippedScene, "--seconds",
+                                              std::to_string(static_cast<long>(seconds))};
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        std::vector<std::string> args = {PELK_TOOL};
+        args.insert(args.end(), longRun.begin(), longRun.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        execv(PELK_TOOL, argv.data());
+        _exit(127);
+    }
+    std::string shown;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(terminal, buffer, sizeof buffer);
+        if (n <= 0) {
+            break;  // the child closed its side: it has ended
+        }
+        shown.append(buffer, static_cast<size_t>(n));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(terminal);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(shown.rfind("\r[", 0), 0u) << shown.substr(0, 200);
+    EXPECT_NE(shown.find("%  step "), std::string::npos);
+    EXPECT_NE(shown.find(" of " + std::to_string(static_cast<long>(seconds) * 100) + "  "),
+              std::string::npos);
+    EXPECT_EQ(shown.substr(shown.size() - 4), "\r\033[K") << "the bar is cleared at the end";
+
+    const clitest::Outcome elsewhere = runPelk(longRun);
+    EXPECT_EQ(elsewhere.status, 0);
+    EXPECT_EQ(elsewhere.err, "") << "no bar when standard error is not a terminal";
 }
 
 }  // namespace
