@@ -125,7 +125,7 @@ TEST(BadInput, PipesTooLargeAndTooDeepFilesAreRefusedUnread) {
     const std::string pipe = dir.file("pipe.xml");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     const std::string large =
-        dir.write("large.xml", "<S>" + std::string(17 * 1024 * 1024, ' ') + "<PelkBlueprint/></S>");
+        dir.write("large.xml", "<S>" + std::string(size_t{17} << 20, ' ') + "<PelkBlueprint/></S>");
     std::string deep;
     for (int i = 0; i < 300; ++i) {
         deep += "<a>";

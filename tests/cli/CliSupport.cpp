@@ -53,7 +53,7 @@ Scratch::~Scratch() {
 }
 
 std::string Scratch::write(const std::string& name, const std::string& content) const {
-    const std::string path = file(name);
+    std::string path = file(name);
     std::ofstream out(path, std::ios::binary);
     out << content;
     return path;
@@ -78,6 +78,7 @@ Outcome runPelk(const std::vector<std::string>& arguments, const std::string& cw
     std::vector<std::string> args = {PELK_TOOL};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) {
         argv.push_back(a.data());
     }
@@ -94,6 +95,7 @@ Outcome runPelk(const std::vector<std::string>& arguments, const std::string& cw
         env.push_back(entry.first + "=" + entry.second);
     }
     std::vector<char*> envp;
+    envp.reserve(env.size() + 1);
     for (std::string& e : env) {
         envp.push_back(e.data());
     }

@@ -275,6 +275,7 @@ TEST(RunOutput, ProgressBarShowsOnlyOnATerminalAndOnlyForLongRuns) {
         std::vector<std::string> args = {PELK_TOOL};
         args.insert(args.end(), longRun.begin(), longRun.end());
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& a : args) {
             argv.push_back(a.data());
         }

@@ -32,6 +32,7 @@ bool ChildProcess::start(const std::vector<std::string>& arguments, std::string&
     all.push_back("pelk");
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(all.size() + 1);
     for (std::string& a : all) {
         argv.push_back(a.data());
     }

@@ -171,7 +171,12 @@ void TrajectoryWriter::format(const Snapshot& snapshot, std::string& text) const
     for (size_t i = 0; i < snapshot.states.size() && i < names_.size(); ++i) {
         const SolidState& s = snapshot.states[i];
         if (json_) {
-            text += "{\"step\":" + head + ",\"time\":" + time + ",\"solid\":" + names_[i];
+            text += "{\"step\":";
+            text += head;
+            text += ",\"time\":";
+            text += time;
+            text += ",\"solid\":";
+            text += names_[i];
             text += ",\"position\":";
             appendJsonArray(text, s.position, 3);
             text += ",\"orientation\":";

@@ -2,6 +2,7 @@
 // line and column, runs them without a window, measures them and tests
 // them for determinism.
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -17,9 +18,7 @@ namespace {
 // as unusable input does.
 constexpr int kUsageStatus = 2;
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     CLI::App app("pelk: check, run, measure and compare physics blueprint files", "pelk");
     app.set_version_flag("--version", "pelk " PELK_TOOL_VERSION);
     app.require_subcommand(1);
@@ -66,4 +65,19 @@ int main(int argc, char** argv) {
         return determinism.runChild();
     }
     return determinism.run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Nothing of our own throws; what the standard library or CLI11 might
+    // (memory running out) still ends with a message and status 2.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pelk: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "pelk: stopped by an unexpected error\n");
+    }
+    return kUsageStatus;
 }
