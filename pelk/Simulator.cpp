@@ -8,6 +8,8 @@
 #include "pelk/Finite.h"
 #include "pelk/Joint.h"
 #include "pelk/Log.h"
+#include "pelk/LogLocator.h"
+#include "pelk/LogScope.h"
 #include "pelk/Motor.h"
 #include "pelk/Solid.h"
 #include "pelk/Space.h"
@@ -78,6 +80,23 @@ void addShape(Solid* s, const std::string& solidName, const ShapeData& shape) {
             break;
     }
 }
+
+// Locates what is reported while one record of a blueprint read from a file
+// is built, the engine's own checks included.
+class RecordLocator : public LogLocator {
+public:
+    RecordLocator(const std::string& file, const SourceLocation& where)
+        : file_(file), where_(where) {}
+    void locate(LogRecord& record) const override {
+        record.file = file_;
+        record.line = where_.line;
+        record.column = where_.column;
+    }
+
+private:
+    const std::string& file_;
+    SourceLocation where_;
+};
 
 // Limits of an axis apply only when every lower-numbered axis has limits too.
 void applyLimits(Joint* joint, const JointData& j) {
@@ -325,6 +344,8 @@ BlueprintInstance Simulator::instantiateBlueprint(const Blueprint& bp) {
     BlueprintInstance instance;
 
     for (const auto& [name, d] : bp.getSolids()) {
+        const RecordLocator solidPlace(bp.getSourceFile(), d.source);
+        const LogScope solidScope(solidPlace);
         Solid* s = createSolid(d.isStatic, d.transform, nullptr);
         if (s == nullptr) {
             continue;
@@ -337,12 +358,16 @@ BlueprintInstance Simulator::instantiateBlueprint(const Blueprint& bp) {
             entry.params[paramName] = value;
         }
         for (const ShapeData& shape : d.shapes) {
+            const RecordLocator shapePlace(bp.getSourceFile(), shape.source);
+            const LogScope shapeScope(shapePlace);
             addShape(s, name, shape);
         }
         instance.solids[name] = entry;
     }
 
     for (const auto& [name, j] : bp.getJoints()) {
+        const RecordLocator jointPlace(bp.getSourceFile(), j.source);
+        const LogScope jointScope(jointPlace);
         Solid* s1 = instance.getSolidEntry(j.solid1Name).solid;
         Solid* s2 = instance.getSolidEntry(j.solid2Name).solid;
         if (s1 == nullptr || s2 == nullptr) {

@@ -5,10 +5,12 @@ set(PELK_PUBLIC_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/AngleBetween.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/BallJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Blueprint.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/BlueprintChecker.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/BlueprintInstance.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/BlueprintManager.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/ContactEvent.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/DestructionListener.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Diagnostic.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/FixedJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Hinge2Joint.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/HingeJoint.h
@@ -33,6 +35,7 @@ set(PELK_PUBLIC_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SolidEntry.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SolverQuality.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Space.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SourceLocation.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SpringKind.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SpringMotor.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/TimedForce.h
@@ -42,21 +45,37 @@ set(PELK_PUBLIC_HEADERS
 set(PELK_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/AngleBetween.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Blueprint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Bounds.h
+    ${CMAKE_CURRENT_LIST_DIR}/BlueprintChecker.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BlueprintDocument.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BlueprintDocument.h
+    ${CMAKE_CURRENT_LIST_DIR}/BlueprintKeywords.h
     ${CMAKE_CURRENT_LIST_DIR}/BlueprintManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BlueprintRules.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BlueprintRules.h
+    ${CMAKE_CURRENT_LIST_DIR}/BlueprintSchema.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BlueprintSchema.h
+    ${CMAKE_CURRENT_LIST_DIR}/Bounds.h
     ${CMAKE_CURRENT_LIST_DIR}/BoundsTree.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BoundsTree.h
+    ${CMAKE_CURRENT_LIST_DIR}/Diagnostic.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Finite.h
     ${CMAKE_CURRENT_LIST_DIR}/Joint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Log.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LogLocator.h
+    ${CMAKE_CURRENT_LIST_DIR}/LogScope.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LogScope.h
     ${CMAKE_CURRENT_LIST_DIR}/Matrix44.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NearestWord.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NearestWord.h
     ${CMAKE_CURRENT_LIST_DIR}/Point3.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ServoMotor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Simulator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Solid.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpringMotor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/XmlNesting.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/XmlNesting.h)
+    ${CMAKE_CURRENT_LIST_DIR}/XmlNesting.h
+    ${CMAKE_CURRENT_LIST_DIR}/XmlPath.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/XmlPath.h)
 
 set(PELK_ODE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEBallJoint.cpp

@@ -12,10 +12,12 @@
 #include "pelk/Quaternion.h"
 #include "pelk/ShapeData.h"
 #include "pelk/SolidData.h"
+#include "pelk/SourceLocation.h"
 #include "pelk/Vec3.h"
 
 // Blueprints
 #include "pelk/Blueprint.h"
+#include "pelk/BlueprintChecker.h"
 #include "pelk/BlueprintManager.h"
 
 // Simulation
@@ -49,5 +51,6 @@
 #include "pelk/SpringMotor.h"
 
 // Diagnostics
+#include "pelk/Diagnostic.h"
 #include "pelk/Log.h"
 #include "pelk/LogRecord.h"
