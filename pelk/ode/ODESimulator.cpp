@@ -80,9 +80,7 @@ Attachment chooseAttachment(dBodyID b1, dBodyID b2, bool accept1, bool accept2) 
 // would restart its count of idle steps, so a body resting on the ground
 // would never fall asleep.
 void wake(dBodyID body) {
-    if (dBodyIsEnabled(body) == 0) {
-        dBodyEnable(body);
-    }
+    static_cast<ODESolid*>(dBodyGetData(body))->wake();
 }
 
 void attachContact(dJointID contact, const Attachment& a) {
@@ -180,6 +178,11 @@ void ODESimulator::stepEngine() {
     // ODE's quick step reorders constraints with one random generator shared
     // by the whole process: each simulator keeps a seed of its own, so that
     // its steps do not depend on what other simulators stepped before.
+    // The world step begins with ODE's idle count; the solids count along.
+    const dReal stepSize = getStepSize();
+    for (Solid* s : getSolids()) {
+        static_cast<ODESolid*>(s)->countIdleStep(stepSize);
+    }
     dRandSetSeed(randomSeed_);
     if (useQuickStep_ != 0) {
         dWorldQuickStep(world_, getStepSize());
@@ -330,6 +333,7 @@ void ODESimulator::setSleepTendency(float s) {
     const float threshold = s * 0.2f;
     dWorldSetAutoDisableLinearThreshold(world_, threshold);
     dWorldSetAutoDisableAngularThreshold(world_, threshold);
+    idleRule_ = ODEIdleRule::fromThresholds(threshold, threshold);
     dWorldSetAutoDisableSteps(world_, static_cast<int>(60.0f - s * 59.0f));
     dWorldSetAutoDisableTime(world_, 0.4f - s * 0.4f);
     Simulator::setSleepTendency(s);
@@ -385,8 +389,9 @@ Solid* ODESimulator::createSolid(bool isStatic, const Matrix44& transform, Space
     if (isReleased(where)) {
         return nullptr;
     }
-    auto* solid = new ODESolid(world_, engineSpace(space, where), isStatic,
-                               getDefaultLinearDamping(), getDefaultAngularDamping(), transform);
+    auto* solid =
+        new ODESolid(world_, engineSpace(space, where), isStatic, getDefaultLinearDamping(),
+                     getDefaultAngularDamping(), transform, &idleRule_);
     registerSolid(solid);
     return solid;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pelk/Simulator.h"
+#include "pelk/ode/ODEIdleRule.h"
 
 namespace pelk {
 
@@ -58,6 +59,11 @@ public:
 protected:
     void stepEngine() override;
 
+    // Defined with the state records (ODESimulatorState.cpp).
+    void captureEngineState(SimulatorState& state) const override;
+    void restoreEngineState(const SimulatorState& state, const std::vector<Solid*>& solids,
+                            const std::vector<Joint*>& joints) override;
+
 private:
     static void nearCallback(void* data, dGeomID o1, dGeomID o2);
     static void touchCallback(void* data, dGeomID o1, dGeomID o2);
@@ -75,6 +81,8 @@ private:
     dJointGroupID contactGroup_ = nullptr;
     int useQuickStep_ = 1;
     unsigned long randomSeed_ = 0;
+    // The idle thresholds new bodies take from the world.
+    ODEIdleRule idleRule_;
     int queryStamp_ = 0;
     std::vector<Solid*> queryResults_;
     RayHit rayResult_;

@@ -1,5 +1,6 @@
 #include "pelk/ode/ODESolid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -198,10 +199,13 @@ void warnNonFinite(const char* where, const char* what) {
 }  // namespace
 
 ODESolid::ODESolid(dWorldID world, dSpaceID space, bool isStatic, float linearDamping,
-                   float angularDamping, const Matrix44& transform)
-    : Solid(isStatic, linearDamping, angularDamping), world_(world), space_(space) {
+                   float angularDamping, const Matrix44& transform, const ODEIdleRule* idleRule)
+    : Solid(isStatic, linearDamping, angularDamping),
+      world_(world),
+      space_(space),
+      worldIdleRule_(idleRule) {
     if (!isStatic) {
-        body_ = dBodyCreate(world_);
+        createBody();
     }
     if (!isFinite(transform)) {
         logWarning("pelk::ODESolid::ODESolid", "Non-finite transform ignored; using the identity");
@@ -276,7 +280,7 @@ void ODESolid::setStatic(bool makeStatic) {
         return;
     }
     setStaticFlag(false);
-    body_ = dBodyCreate(world_);
+    createBody();
     applyTransformToEngine();
     for (ODEShapeData* shape : shapes_) {
         addShapeMass(*shape);
@@ -310,6 +314,21 @@ void ODESolid::setSpace(Space* space) {
     }
 }
 
+void ODESolid::createBody() {
+    body_ = dBodyCreate(world_);
+    // Contacts find the solid of a body they wake through the body's data.
+    dBodySetData(body_, this);
+    if (worldIdleRule_ != nullptr) {
+        idleRule_ = *worldIdleRule_;
+    }
+    restartIdleCount();
+}
+
+void ODESolid::restartIdleCount() {
+    idleStepsLeft_ = dBodyGetAutoDisableSteps(body_);
+    idleTimeLeft_ = dBodyGetAutoDisableTime(body_);
+}
+
 void ODESolid::setAsleep(bool sleep) {
     if (body_ == nullptr) {
         return;
@@ -318,6 +337,121 @@ void ODESolid::setAsleep(bool sleep) {
         dBodyDisable(body_);
     } else {
         dBodyEnable(body_);
+        restartIdleCount();
+    }
+}
+
+void ODESolid::wake() {
+    if (body_ != nullptr && dBodyIsEnabled(body_) == 0) {
+        dBodyEnable(body_);
+        restartIdleCount();
+    }
+}
+
+void ODESolid::countIdleStep(dReal stepSize) {
+    // ODE's own test, in the order it makes it: only an awake body that may
+    // fall asleep and touches something (a body in the air never sleeps)
+    // counts. Over one sample of velocity, which is ODE's default and the
+    // layer's setting, "idle" is both squared speeds at most their threshold.
+    if (body_ == nullptr || dBodyGetJoint(body_, 0) == nullptr ||
+        dBodyGetAutoDisableFlag(body_) == 0 || dBodyIsEnabled(body_) == 0 ||
+        dBodyGetAutoDisableAverageSamplesCount(body_) == 0) {
+        return;
+    }
+    const dReal* v = dBodyGetLinearVel(body_);
+    bool idle = !(v[0] * v[0] + v[1] * v[1] + v[2] * v[2] > idleRule_.linearSquared);
+    if (idle) {
+        const dReal* w = dBodyGetAngularVel(body_);
+        idle = !(w[0] * w[0] + w[1] * w[1] + w[2] * w[2] > idleRule_.angularSquared);
+    }
+    if (idle) {
+        --idleStepsLeft_;
+        idleTimeLeft_ -= stepSize;
+    } else {
+        restartIdleCount();
+    }
+}
+
+void ODESolid::captureBody(ODEBodyRecord& out, std::vector<ODEState::Rotation>& rotations) const {
+    out.hasBody = body_ != nullptr;
+    if (body_ == nullptr) {
+        return;
+    }
+    const dReal* p = dBodyGetPosition(body_);
+    const dReal* q = dBodyGetQuaternion(body_);
+    const dReal* r = dBodyGetRotation(body_);
+    const dReal* v = dBodyGetLinearVel(body_);
+    const dReal* w = dBodyGetAngularVel(body_);
+    for (int i = 0; i < 3; ++i) {
+        out.position[i] = p[i];
+        out.linearVelocity[i] = v[i];
+        out.angularVelocity[i] = w[i];
+    }
+    for (int i = 0; i < 4; ++i) {
+        out.quaternion[i] = q[i];
+    }
+    dMatrix3 fromQuaternion;
+    dQtoR(q, fromQuaternion);
+    out.rotationIndex = -1;
+    for (int i = 0; i < 12; ++i) {
+        if (fromQuaternion[i] != r[i]) {
+            out.rotationIndex = static_cast<std::int32_t>(rotations.size());
+            ODEState::Rotation rotation;
+            std::copy(r, r + 12, rotation.begin());
+            rotations.push_back(rotation);
+            break;
+        }
+    }
+    out.idleStepsLeft = idleStepsLeft_;
+    out.idleTimeLeft = idleTimeLeft_;
+    out.enabled = dBodyIsEnabled(body_) != 0;
+}
+
+void ODESolid::restoreBody(const ODEBodyRecord& in,
+                           const std::vector<ODEState::Rotation>& rotations) {
+    if (body_ == nullptr || !in.hasBody) {
+        // Made static or dynamic since: the pose is all there is to go on.
+        applyTransformToEngine();
+        if (body_ != nullptr) {
+            dBodySetLinearVel(body_, 0, 0, 0);
+            dBodySetAngularVel(body_, 0, 0, 0);
+            dBodyEnable(body_);
+            restartIdleCount();
+        }
+        return;
+    }
+    dBodySetPosition(body_, in.position[0], in.position[1], in.position[2]);
+    // ODE normalises a quaternion it is given, which may change its last
+    // bit; the captured values go back through the pointers ODE hands out to
+    // its own storage, and the matrix with them. (Setting it first still
+    // tells the body's geoms that it moved.)
+    dBodySetQuaternion(body_, in.quaternion);
+    auto* q = const_cast<dReal*>(dBodyGetQuaternion(body_));
+    auto* r = const_cast<dReal*>(dBodyGetRotation(body_));
+    std::copy(in.quaternion, in.quaternion + 4, q);
+    if (in.rotationIndex >= 0 && static_cast<size_t>(in.rotationIndex) < rotations.size()) {
+        const ODEState::Rotation& rotation = rotations[static_cast<size_t>(in.rotationIndex)];
+        std::copy(rotation.begin(), rotation.end(), r);
+    } else {
+        dQtoR(q, r);
+    }
+    dBodySetLinearVel(body_, in.linearVelocity[0], in.linearVelocity[1], in.linearVelocity[2]);
+    dBodySetAngularVel(body_, in.angularVelocity[0], in.angularVelocity[1], in.angularVelocity[2]);
+    dBodySetForce(body_, 0, 0, 0);
+    dBodySetTorque(body_, 0, 0, 0);
+    // Enabling a body copies its idle limits into its count: with the
+    // captured count as limits for that moment, the count comes back.
+    const int idleSteps = dBodyGetAutoDisableSteps(body_);
+    const dReal idleTime = dBodyGetAutoDisableTime(body_);
+    dBodySetAutoDisableSteps(body_, in.idleStepsLeft);
+    dBodySetAutoDisableTime(body_, in.idleTimeLeft);
+    dBodyEnable(body_);
+    dBodySetAutoDisableSteps(body_, idleSteps);
+    dBodySetAutoDisableTime(body_, idleTime);
+    idleStepsLeft_ = in.idleStepsLeft;
+    idleTimeLeft_ = in.idleTimeLeft;
+    if (!in.enabled) {
+        dBodyDisable(body_);
     }
 }
 

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "pelk/Solid.h"
+#include "pelk/ode/ODEBodyRecord.h"
+#include "pelk/ode/ODEIdleRule.h"
 #include "pelk/ode/ODEShapeData.h"
+#include "pelk/ode/ODEState.h"
 
 namespace pelk {
 
@@ -17,8 +20,10 @@ namespace pelk {
 // shape whose mass would be zero or invalid adds no mass.
 class ODESolid : public Solid {
 public:
+    // `idleRule` is the simulator's, which outlives its solids; a body takes
+    // its values whenever it is made.
     ODESolid(dWorldID world, dSpaceID space, bool isStatic, float linearDamping,
-             float angularDamping, const Matrix44& transform);
+             float angularDamping, const Matrix44& transform, const ODEIdleRule* idleRule);
     ~ODESolid() override;
 
     void syncTransformFromEngine() override;
@@ -63,10 +68,31 @@ public:
     // true the first time for that query.
     bool recordInQuery(int stamp);
 
+    // Wakes a sleeping body; an awake one is left alone, so that its idle
+    // count goes on.
+    void wake();
+
+    // ODE counts the steps and the time a body has been idle, to put it to
+    // sleep when both run out, but offers no way to read that count. The
+    // solid keeps the same count alongside, by ODE's rule on the same
+    // numbers, so that a captured state can give ODE its count back. Called
+    // right before every world step, after the contacts are made.
+    void countIdleStep(dReal stepSize);
+    int getIdleStepsLeft() const { return idleStepsLeft_; }
+    dReal getIdleTimeLeft() const { return idleTimeLeft_; }
+
+    // The body exactly as ODE holds it, and back. A rotation that does not
+    // follow from the quaternion goes into `rotations`.
+    void captureBody(ODEBodyRecord& out, std::vector<ODEState::Rotation>& rotations) const;
+    void restoreBody(const ODEBodyRecord& in, const std::vector<ODEState::Rotation>& rotations);
+
 protected:
     void applyForceToEngine(const TimedForce& force) override;
 
 private:
+    void createBody();
+    // ODE starts counting afresh whenever a body is made or enabled.
+    void restartIdleCount();
     void addShape(ODEShapeData* shape, dGeomID geom, const Matrix44& offset, const Material& m);
     void addShapeRecord(ODEShapeData* shape);
     void addShapeMass(const ODEShapeData& shape);
@@ -76,6 +102,10 @@ private:
     dBodyID body_ = nullptr;
     dWorldID world_;
     dSpaceID space_;
+    const ODEIdleRule* worldIdleRule_;
+    ODEIdleRule idleRule_;
+    int idleStepsLeft_ = 0;
+    dReal idleTimeLeft_ = 0;
     std::vector<ODEShapeData*> shapes_;
     int queryStamp_ = 0;
     bool allShapesPlaceable_ = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "pelk/Material.h"
@@ -104,6 +105,11 @@ public:
     // One step's share of every queued force; called by the simulator.
     void applyQueuedForces(float stepSize);
     size_t getNumQueuedForces() const { return forces_.size(); }
+    const std::vector<TimedForce>& getQueuedForces() const { return forces_; }
+
+    // Unique among everything the owning simulator has made; 0 before the
+    // simulator takes the solid.
+    std::uint64_t getSerial() const { return serial_; }
 
 protected:
     // Hands one force to the engine for the current step (dynamic solids only).
@@ -112,6 +118,8 @@ protected:
     void setStaticFlag(bool isStatic) { isStatic_ = isStatic; }
 
 private:
+    friend class Simulator;  // numbers solids and puts their queues back
+
     std::vector<TimedForce> forces_;
     Matrix44 transform_;
     bool isStatic_;
@@ -119,6 +127,7 @@ private:
     void* userData_ = nullptr;
     float linearDamping_;
     float angularDamping_;
+    std::uint64_t serial_ = 0;
 };
 
 }  // namespace pelk

@@ -1,0 +1,207 @@
+// ODESimulator's part of capturing and restoring a simulator's state: the
+// bodies at ODE's precision with their idle counts, the joints' last
+// feedback, the order of every space's geoms and the quick step's seed.
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "pelk/Joint.h"
+#include "pelk/Log.h"
+#include "pelk/SimulatorState.h"
+#include "pelk/ode/ODEJoint.h"
+#include "pelk/ode/ODESimulator.h"
+#include "pelk/ode/ODESolid.h"
+#include "pelk/ode/ODESpace.h"
+#include "pelk/ode/ODEState.h"
+
+namespace pelk {
+
+namespace {
+
+void appendGeoms(dSpaceID space, std::vector<dGeomID>& out) {
+    const int count = dSpaceGetNumGeoms(space);
+    for (int i = 0; i < count; ++i) {
+        out.push_back(dSpaceGetGeom(space, i));
+    }
+}
+
+// Planes cannot be placed, so nothing can tell ODE that one moved.
+bool canBeMarkedMoved(dGeomID geom) {
+    return dGeomIsSpace(geom) == 0 && dGeomGetClass(geom) != dPlaneClass;
+}
+
+// Tells ODE that the geom moved, changing nothing: placed where it is.
+void markMoved(dGeomID geom) {
+    if (canBeMarkedMoved(geom)) {
+        const dReal* p = dGeomGetPosition(geom);
+        dGeomSetPosition(geom, p[0], p[1], p[2]);
+    }
+}
+
+// ODE tests pairs in the order of each space's list and moves a geom to the
+// front of its list when it moves, so the order depends on the history, and
+// restoring poses upsets it. ODE also relies on the geoms it must update
+// (those that moved) standing at the front of the list. So a restore takes
+// every geom out of its space, puts the poses back and marks each geom moved
+// while it is out, and then adds the geoms back in the captured order: all of
+// them stand as moved, which only makes ODE compute their bounds afresh.
+struct SpaceOrder {
+    dSpaceID space = nullptr;
+    std::vector<dGeomID> current;
+    const dGeomID* captured = nullptr;
+    size_t capturedCount = 0;
+};
+
+void takeGeomsOut(SpaceOrder& order) {
+    appendGeoms(order.space, order.current);
+    for (dGeomID geom : order.current) {
+        dSpaceRemove(order.space, geom);
+    }
+}
+
+// Geoms made since the capture stand in front, where ODE adds new geoms;
+// geoms gone since are left out. A plane cannot be marked moved and keeps
+// whatever ODE thought of it, so planes go last, where a geom ODE need not
+// update may stand; a plane's bounds are infinite, and only its order among
+// other such geoms matters to ODE.
+void putGeomsBack(const SpaceOrder& order) {
+    std::vector<dGeomID> currentSorted(order.current);
+    std::sort(currentSorted.begin(), currentSorted.end());
+    std::vector<dGeomID> capturedSorted(order.captured, order.captured + order.capturedCount);
+    std::sort(capturedSorted.begin(), capturedSorted.end());
+
+    std::vector<dGeomID> wanted;
+    wanted.reserve(order.current.size());
+    for (dGeomID geom : order.current) {
+        if (!std::binary_search(capturedSorted.begin(), capturedSorted.end(), geom)) {
+            wanted.push_back(geom);
+        }
+    }
+    std::vector<dGeomID> planes;
+    for (size_t i = 0; i < order.capturedCount; ++i) {
+        const dGeomID geom = order.captured[i];
+        if (!std::binary_search(currentSorted.begin(), currentSorted.end(), geom)) {
+            continue;
+        }
+        if (dGeomIsSpace(geom) == 0 && !canBeMarkedMoved(geom)) {
+            planes.push_back(geom);
+        } else {
+            wanted.push_back(geom);
+        }
+    }
+    wanted.insert(wanted.end(), planes.begin(), planes.end());
+    if (wanted.empty()) {
+        // An empty space tells its parent it moved when a geom comes or goes.
+        dGeomID probe = dCreateSphere(nullptr, 1);
+        dSpaceAdd(order.space, probe);
+        dSpaceRemove(order.space, probe);
+        dGeomDestroy(probe);
+        return;
+    }
+    // Each geom added goes to the front of the list.
+    for (auto it = wanted.rbegin(); it != wanted.rend(); ++it) {
+        dSpaceAdd(order.space, *it);
+    }
+}
+
+}  // namespace
+
+void ODESimulator::captureEngineState(SimulatorState& state) const {
+    if (world_ == nullptr) {
+        state.engine.reset();
+        return;
+    }
+    auto* ode = dynamic_cast<ODEState*>(state.engine.get());
+    if (ode == nullptr) {
+        state.engine = std::make_unique<ODEState>();
+        ode = static_cast<ODEState*>(state.engine.get());
+    }
+    const std::vector<Solid*>& solids = getSolids();
+    ode->bodies.resize(solids.size());
+    ode->rotations.clear();
+    for (size_t i = 0; i < solids.size(); ++i) {
+        static_cast<const ODESolid*>(solids[i])->captureBody(ode->bodies[i], ode->rotations);
+    }
+
+    const std::vector<Joint*>& joints = getJoints();
+    ode->feedback.resize(joints.size());
+    for (size_t i = 0; i < joints.size(); ++i) {
+        const auto* joint = dynamic_cast<const ODEJoint*>(joints[i]);
+        ode->feedback[i] = joint != nullptr ? joint->getFeedback() : dJointFeedback{};
+    }
+
+    ode->geomOrder.clear();
+    ode->geomCounts.clear();
+    appendGeoms(rootSpace_, ode->geomOrder);
+    ode->geomCounts.push_back(static_cast<std::uint32_t>(ode->geomOrder.size()));
+    for (Space* space : getSpaces()) {
+        const size_t before = ode->geomOrder.size();
+        appendGeoms(static_cast<ODESpace*>(space)->getSpaceID(), ode->geomOrder);
+        ode->geomCounts.push_back(static_cast<std::uint32_t>(ode->geomOrder.size() - before));
+    }
+    ode->randomSeed = randomSeed_;
+}
+
+void ODESimulator::restoreEngineState(const SimulatorState& state,
+                                      const std::vector<Solid*>& solids,
+                                      const std::vector<Joint*>& joints) {
+    if (isReleased("pelk::ODESimulator::restoreEngineState")) {
+        return;
+    }
+    const auto* ode = dynamic_cast<const ODEState*>(state.engine.get());
+    if (ode == nullptr || ode->bodies.size() != state.solids.size() ||
+        ode->feedback.size() != state.joints.size()) {
+        logWarning("pelk::ODESimulator::restoreEngineState",
+                   "State has no complete ODE record; poses and velocities restored as the "
+                   "layer keeps them");
+        Simulator::restoreEngineState(state, solids, joints);
+        return;
+    }
+    // The spaces in the capture's order: the root first, then the spaces of
+    // the simulator (which are never destroyed, only added to). The nested
+    // spaces come out of the root with its other geoms.
+    const std::vector<Space*>& spaces = getSpaces();
+    std::vector<SpaceOrder> orders;
+    size_t offset = 0;
+    for (size_t s = 0; s < ode->geomCounts.size() && s <= spaces.size(); ++s) {
+        const size_t count = ode->geomCounts[s];
+        if (offset + count > ode->geomOrder.size()) {
+            break;
+        }
+        SpaceOrder order;
+        order.space = s == 0 ? rootSpace_ : static_cast<ODESpace*>(spaces[s - 1])->getSpaceID();
+        order.captured = ode->geomOrder.data() + offset;
+        order.capturedCount = count;
+        orders.push_back(std::move(order));
+        offset += count;
+    }
+    for (SpaceOrder& order : orders) {
+        takeGeomsOut(order);
+    }
+
+    for (size_t i = 0; i < solids.size(); ++i) {
+        if (solids[i] != nullptr) {
+            static_cast<ODESolid*>(solids[i])->restoreBody(ode->bodies[i], ode->rotations);
+        }
+    }
+    for (const SpaceOrder& order : orders) {
+        for (dGeomID geom : order.current) {
+            markMoved(geom);
+        }
+    }
+    // Inner spaces first, so that the root takes them back complete.
+    for (auto it = orders.rbegin(); it != orders.rend(); ++it) {
+        putGeomsBack(*it);
+    }
+    for (size_t i = 0; i < joints.size(); ++i) {
+        auto* joint = dynamic_cast<ODEJoint*>(joints[i]);
+        if (joint != nullptr) {
+            joint->restoreFeedback(ode->feedback[i]);
+        }
+    }
+
+    randomSeed_ = ode->randomSeed;
+}
+
+}  // namespace pelk
