@@ -66,9 +66,6 @@ void Simulator::captureState(SimulatorState& out) const {
         record.serial = s.serial_;
         record.transform = s.transform_;
         record.isStatic = s.isStatic();
-        record.asleep = s.isAsleep();
-        record.linearVelocity = s.getWorldLinearVelocity();
-        record.angularVelocity = s.getWorldAngularVelocity();
         record.firstForce = static_cast<std::uint32_t>(out.forces.size());
         record.forceCount = static_cast<std::uint32_t>(s.forces_.size());
         out.forces.insert(out.forces.end(), s.forces_.begin(), s.forces_.end());
@@ -160,6 +157,13 @@ RestoreReport Simulator::restoreState(const SimulatorState& state) {
 
 void Simulator::captureEngineState(SimulatorState& state) const {
     state.engine.reset();
+    for (size_t i = 0; i < solids_.size(); ++i) {
+        const Solid& s = *solids_[i];
+        SimulatorState::SolidRecord& record = state.solids[i];
+        record.asleep = s.isAsleep();
+        record.linearVelocity = s.getWorldLinearVelocity();
+        record.angularVelocity = s.getWorldAngularVelocity();
+    }
 }
 
 void Simulator::restoreEngineState(const SimulatorState& state, const std::vector<Solid*>& solids,

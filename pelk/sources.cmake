@@ -90,4 +90,5 @@ set(PELK_ODE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEState.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEState.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEUniversalJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEUniversalJoint.h)
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEUniversalJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEWorldShare.h)

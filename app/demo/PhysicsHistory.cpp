@@ -30,6 +30,13 @@ void PhysicsHistory::attach(pelk::Simulator* newSimulator) {
         entries.clear();
         entries.shrink_to_fit();
     }
+    // Every state's storage is made now, sized for this world: recording
+    // then allocates nothing, and the history holds the same memory from
+    // its first step to its last.
+    entries.resize(capacity);
+    for (Entry& entry : entries) {
+        simulator->captureState(entry.state);
+    }
     record();
 }
 
@@ -50,9 +57,6 @@ void PhysicsHistory::record() {
         // Full: the oldest step makes room, its storage is reused.
         position = oldest;
         oldest = (oldest + 1) % capacity;
-    }
-    if (position >= entries.size()) {
-        entries.resize(position + 1);
     }
     Entry& entry = entries[position];
     simulator->captureState(entry.state);

@@ -20,7 +20,6 @@ struct ODEBodyRecord {
     // matrix is the one ODE makes from the quaternion (always so after a
     // step).
     std::int32_t rotationIndex = -1;
-    bool hasBody = false;
     bool enabled = false;
 };
 

@@ -333,7 +333,7 @@ void ODESimulator::setSleepTendency(float s) {
     const float threshold = s * 0.2f;
     dWorldSetAutoDisableLinearThreshold(world_, threshold);
     dWorldSetAutoDisableAngularThreshold(world_, threshold);
-    idleRule_ = ODEIdleRule::fromThresholds(threshold, threshold);
+    share_.idleRule = ODEIdleRule::fromThresholds(threshold, threshold);
     dWorldSetAutoDisableSteps(world_, static_cast<int>(60.0f - s * 59.0f));
     dWorldSetAutoDisableTime(world_, 0.4f - s * 0.4f);
     Simulator::setSleepTendency(s);
@@ -391,7 +391,7 @@ Solid* ODESimulator::createSolid(bool isStatic, const Matrix44& transform, Space
     }
     auto* solid =
         new ODESolid(world_, engineSpace(space, where), isStatic, getDefaultLinearDamping(),
-                     getDefaultAngularDamping(), transform, &idleRule_);
+                     getDefaultAngularDamping(), transform, &share_);
     registerSolid(solid);
     return solid;
 }
@@ -402,6 +402,7 @@ Space* ODESimulator::createSpace(Space* parent) {
         return nullptr;
     }
     auto* space = new ODESpace(engineSpace(parent, where));
+    ++share_.geomChanges;
     registerSpace(space);
     return space;
 }

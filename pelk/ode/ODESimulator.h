@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "pelk/Simulator.h"
-#include "pelk/ode/ODEIdleRule.h"
+#include "pelk/ode/ODEWorldShare.h"
 
 namespace pelk {
 
@@ -81,8 +81,8 @@ private:
     dJointGroupID contactGroup_ = nullptr;
     int useQuickStep_ = 1;
     unsigned long randomSeed_ = 0;
-    // The idle thresholds new bodies take from the world.
-    ODEIdleRule idleRule_;
+    // What the solids share with the simulator (idle rule, geom changes).
+    ODEWorldShare share_;
     int queryStamp_ = 0;
     std::vector<Solid*> queryResults_;
     RayHit rayResult_;

@@ -61,27 +61,30 @@ void takeGeomsOut(SpaceOrder& order) {
 }
 
 // Geoms made since the capture stand in front, where ODE adds new geoms;
-// geoms gone since are left out. A plane cannot be marked moved and keeps
-// whatever ODE thought of it, so planes go last, where a geom ODE need not
-// update may stand; a plane's bounds are infinite, and only its order among
-// other such geoms matters to ODE.
-void putGeomsBack(const SpaceOrder& order) {
-    std::vector<dGeomID> currentSorted(order.current);
-    std::sort(currentSorted.begin(), currentSorted.end());
-    std::vector<dGeomID> capturedSorted(order.captured, order.captured + order.capturedCount);
-    std::sort(capturedSorted.begin(), capturedSorted.end());
-
+// geoms gone since are left out. With the same geoms as at the capture
+// (`sameGeoms`) the captured list is all there is. A plane cannot be marked
+// moved and keeps whatever ODE thought of it, so planes go last, where a geom
+// ODE need not update may stand; a plane's bounds are infinite, and only its
+// order among other such geoms matters to ODE.
+void putGeomsBack(const SpaceOrder& order, bool sameGeoms) {
+    std::vector<dGeomID> currentSorted;
     std::vector<dGeomID> wanted;
     wanted.reserve(order.current.size());
-    for (dGeomID geom : order.current) {
-        if (!std::binary_search(capturedSorted.begin(), capturedSorted.end(), geom)) {
-            wanted.push_back(geom);
+    if (!sameGeoms) {
+        currentSorted = order.current;
+        std::sort(currentSorted.begin(), currentSorted.end());
+        std::vector<dGeomID> capturedSorted(order.captured, order.captured + order.capturedCount);
+        std::sort(capturedSorted.begin(), capturedSorted.end());
+        for (dGeomID geom : order.current) {
+            if (!std::binary_search(capturedSorted.begin(), capturedSorted.end(), geom)) {
+                wanted.push_back(geom);
+            }
         }
     }
     std::vector<dGeomID> planes;
     for (size_t i = 0; i < order.capturedCount; ++i) {
         const dGeomID geom = order.captured[i];
-        if (!std::binary_search(currentSorted.begin(), currentSorted.end(), geom)) {
+        if (!sameGeoms && !std::binary_search(currentSorted.begin(), currentSorted.end(), geom)) {
             continue;
         }
         if (dGeomIsSpace(geom) == 0 && !canBeMarkedMoved(geom)) {
@@ -118,17 +121,33 @@ void ODESimulator::captureEngineState(SimulatorState& state) const {
         ode = static_cast<ODEState*>(state.engine.get());
     }
     const std::vector<Solid*>& solids = getSolids();
-    ode->bodies.resize(solids.size());
+    ode->bodyIndex.resize(solids.size());
+    ode->bodies.clear();
     ode->rotations.clear();
+    ODEBodyRecord body;
     for (size_t i = 0; i < solids.size(); ++i) {
-        static_cast<const ODESolid*>(solids[i])->captureBody(ode->bodies[i], ode->rotations);
+        const auto* solid = static_cast<const ODESolid*>(solids[i]);
+        if (solid->captureBody(body, ode->rotations, state.solids[i])) {
+            ode->bodyIndex[i] = static_cast<std::int32_t>(ode->bodies.size());
+            ode->bodies.push_back(body);
+        } else {
+            ode->bodyIndex[i] = -1;
+        }
     }
 
+    // Only a breakable joint reads its feedback (the load of the last step,
+    // judged at the next); ODE writes it anew in every step.
     const std::vector<Joint*>& joints = getJoints();
-    ode->feedback.resize(joints.size());
+    ode->feedback.clear();
+    ode->feedbackJoint.clear();
     for (size_t i = 0; i < joints.size(); ++i) {
-        const auto* joint = dynamic_cast<const ODEJoint*>(joints[i]);
-        ode->feedback[i] = joint != nullptr ? joint->getFeedback() : dJointFeedback{};
+        if (joints[i]->getBreakMode() == UNBREAKABLE_MODE) {
+            continue;
+        }
+        if (const auto* joint = dynamic_cast<const ODEJoint*>(joints[i])) {
+            ode->feedback.push_back(joint->getFeedback());
+            ode->feedbackJoint.push_back(static_cast<std::uint32_t>(i));
+        }
     }
 
     ode->geomOrder.clear();
@@ -141,6 +160,7 @@ void ODESimulator::captureEngineState(SimulatorState& state) const {
         ode->geomCounts.push_back(static_cast<std::uint32_t>(ode->geomOrder.size() - before));
     }
     ode->randomSeed = randomSeed_;
+    ode->geomChanges = share_.geomChanges;
 }
 
 void ODESimulator::restoreEngineState(const SimulatorState& state,
@@ -150,8 +170,7 @@ void ODESimulator::restoreEngineState(const SimulatorState& state,
         return;
     }
     const auto* ode = dynamic_cast<const ODEState*>(state.engine.get());
-    if (ode == nullptr || ode->bodies.size() != state.solids.size() ||
-        ode->feedback.size() != state.joints.size()) {
+    if (ode == nullptr || !ode->isComplete(state.solids.size(), state.joints.size())) {
         logWarning("pelk::ODESimulator::restoreEngineState",
                    "State has no complete ODE record; poses and velocities restored as the "
                    "layer keeps them");
@@ -182,22 +201,30 @@ void ODESimulator::restoreEngineState(const SimulatorState& state,
 
     for (size_t i = 0; i < solids.size(); ++i) {
         if (solids[i] != nullptr) {
-            static_cast<ODESolid*>(solids[i])->restoreBody(ode->bodies[i], ode->rotations);
+            const std::int32_t body = ode->bodyIndex[i];
+            static_cast<ODESolid*>(solids[i])->restoreBody(
+                body >= 0 ? &ode->bodies[static_cast<size_t>(body)] : nullptr, ode->rotations);
         }
     }
+    // With the same geoms and solids as at the capture, every geom on a body
+    // has just been moved with its body; the others are marked here.
+    const bool sameGeoms = ode->geomChanges == share_.geomChanges;
+    const bool allSolidsRestored = sameGeoms && solids.size() == getSolids().size() &&
+                                   std::find(solids.begin(), solids.end(), nullptr) == solids.end();
     for (const SpaceOrder& order : orders) {
         for (dGeomID geom : order.current) {
-            markMoved(geom);
+            if (!allSolidsRestored || dGeomGetBody(geom) == nullptr) {
+                markMoved(geom);
+            }
         }
     }
     // Inner spaces first, so that the root takes them back complete.
     for (auto it = orders.rbegin(); it != orders.rend(); ++it) {
-        putGeomsBack(*it);
+        putGeomsBack(*it, sameGeoms);
     }
-    for (size_t i = 0; i < joints.size(); ++i) {
-        auto* joint = dynamic_cast<ODEJoint*>(joints[i]);
-        if (joint != nullptr) {
-            joint->restoreFeedback(ode->feedback[i]);
+    for (size_t k = 0; k < ode->feedback.size(); ++k) {
+        if (auto* joint = dynamic_cast<ODEJoint*>(joints[ode->feedbackJoint[k]])) {
+            joint->restoreFeedback(ode->feedback[k]);
         }
     }
 

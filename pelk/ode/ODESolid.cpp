@@ -199,11 +199,8 @@ void warnNonFinite(const char* where, const char* what) {
 }  // namespace
 
 ODESolid::ODESolid(dWorldID world, dSpaceID space, bool isStatic, float linearDamping,
-                   float angularDamping, const Matrix44& transform, const ODEIdleRule* idleRule)
-    : Solid(isStatic, linearDamping, angularDamping),
-      world_(world),
-      space_(space),
-      worldIdleRule_(idleRule) {
+                   float angularDamping, const Matrix44& transform, ODEWorldShare* share)
+    : Solid(isStatic, linearDamping, angularDamping), world_(world), space_(space), share_(share) {
     if (!isStatic) {
         createBody();
     }
@@ -218,7 +215,16 @@ ODESolid::ODESolid(dWorldID world, dSpaceID space, bool isStatic, float linearDa
     ODESolid::applyTransformToEngine();
 }
 
+void ODESolid::countGeomChange() {
+    if (share_ != nullptr) {
+        ++share_->geomChanges;
+    }
+}
+
 ODESolid::~ODESolid() {
+    if (!shapes_.empty()) {
+        countGeomChange();
+    }
     while (!shapes_.empty()) {
         ODEShapeData* shape = shapes_.back();
         shapes_.pop_back();
@@ -259,6 +265,7 @@ void ODESolid::applyTransformToEngine() {
         dMatrix3 r;
         toODERotation(m, r);
         dBodySetRotation(body_, r);
+        rotationSet_ = true;
         dBodySetPosition(body_, m[12], m[13], m[14]);
     } else if (allShapesPlaceable_) {
         for (ODEShapeData* shape : shapes_) {
@@ -310,6 +317,7 @@ void ODESolid::setSpace(Space* space) {
         }
         dSpaceRemove(shape->space, shape->placedGeom());
         dSpaceAdd(space_, shape->placedGeom());
+        countGeomChange();
         shape->space = space_;
     }
 }
@@ -318,8 +326,8 @@ void ODESolid::createBody() {
     body_ = dBodyCreate(world_);
     // Contacts find the solid of a body they wake through the body's data.
     dBodySetData(body_, this);
-    if (worldIdleRule_ != nullptr) {
-        idleRule_ = *worldIdleRule_;
+    if (share_ != nullptr) {
+        idleRule_ = share_->idleRule;
     }
     restartIdleCount();
 }
@@ -372,10 +380,13 @@ void ODESolid::countIdleStep(dReal stepSize) {
     }
 }
 
-void ODESolid::captureBody(ODEBodyRecord& out, std::vector<ODEState::Rotation>& rotations) const {
-    out.hasBody = body_ != nullptr;
+bool ODESolid::captureBody(ODEBodyRecord& out, std::vector<ODEState::Rotation>& rotations,
+                           SimulatorState::SolidRecord& record) const {
     if (body_ == nullptr) {
-        return;
+        record.asleep = true;
+        record.linearVelocity = Vec3();
+        record.angularVelocity = Vec3();
+        return false;
     }
     const dReal* p = dBodyGetPosition(body_);
     const dReal* q = dBodyGetQuaternion(body_);
@@ -390,26 +401,33 @@ void ODESolid::captureBody(ODEBodyRecord& out, std::vector<ODEState::Rotation>& 
     for (int i = 0; i < 4; ++i) {
         out.quaternion[i] = q[i];
     }
-    dMatrix3 fromQuaternion;
-    dQtoR(q, fromQuaternion);
+    // After a step the matrix is the one ODE makes from the quaternion;
+    // only a rotation set since needs a look, and a copy if it differs.
     out.rotationIndex = -1;
-    for (int i = 0; i < 12; ++i) {
-        if (fromQuaternion[i] != r[i]) {
+    if (rotationSet_) {
+        dMatrix3 fromQuaternion;
+        dQtoR(q, fromQuaternion);
+        if (std::equal(r, r + 12, fromQuaternion)) {
+            rotationSet_ = false;
+        } else {
             out.rotationIndex = static_cast<std::int32_t>(rotations.size());
             ODEState::Rotation rotation;
             std::copy(r, r + 12, rotation.begin());
             rotations.push_back(rotation);
-            break;
         }
     }
     out.idleStepsLeft = idleStepsLeft_;
     out.idleTimeLeft = idleTimeLeft_;
     out.enabled = dBodyIsEnabled(body_) != 0;
+    record.asleep = !out.enabled;
+    record.linearVelocity = toVec3(v);
+    record.angularVelocity = scaled(toVec3(w), kRadToDeg);
+    return true;
 }
 
-void ODESolid::restoreBody(const ODEBodyRecord& in,
+void ODESolid::restoreBody(const ODEBodyRecord* record,
                            const std::vector<ODEState::Rotation>& rotations) {
-    if (body_ == nullptr || !in.hasBody) {
+    if (body_ == nullptr || record == nullptr) {
         // Made static or dynamic since: the pose is all there is to go on.
         applyTransformToEngine();
         if (body_ != nullptr) {
@@ -420,6 +438,7 @@ void ODESolid::restoreBody(const ODEBodyRecord& in,
         }
         return;
     }
+    const ODEBodyRecord& in = *record;
     dBodySetPosition(body_, in.position[0], in.position[1], in.position[2]);
     // ODE normalises a quaternion it is given, which may change its last
     // bit; the captured values go back through the pointers ODE hands out to
@@ -428,11 +447,13 @@ void ODESolid::restoreBody(const ODEBodyRecord& in,
     dBodySetQuaternion(body_, in.quaternion);
     auto* q = const_cast<dReal*>(dBodyGetQuaternion(body_));
     auto* r = const_cast<dReal*>(dBodyGetRotation(body_));
-    std::copy(in.quaternion, in.quaternion + 4, q);
     if (in.rotationIndex >= 0 && static_cast<size_t>(in.rotationIndex) < rotations.size()) {
+        std::copy(in.quaternion, in.quaternion + 4, q);
         const ODEState::Rotation& rotation = rotations[static_cast<size_t>(in.rotationIndex)];
         std::copy(rotation.begin(), rotation.end(), r);
-    } else {
+        rotationSet_ = true;
+    } else if (!std::equal(in.quaternion, in.quaternion + 4, q)) {
+        std::copy(in.quaternion, in.quaternion + 4, q);
         dQtoR(q, r);
     }
     dBodySetLinearVel(body_, in.linearVelocity[0], in.linearVelocity[1], in.linearVelocity[2]);
@@ -595,6 +616,7 @@ void ODESolid::addShape(ODEShapeData* shape, dGeomID geom, const Matrix44& offse
 }
 
 void ODESolid::addShapeRecord(ODEShapeData* shape) {
+    countGeomChange();
     if (body_ != nullptr && shape->type != PLANE_SHAPE) {
         dGeomSetBody(shape->placedGeom(), body_);
     }

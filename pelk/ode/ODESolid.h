@@ -4,11 +4,13 @@
 
 #include <vector>
 
+#include "pelk/SimulatorState.h"
 #include "pelk/Solid.h"
 #include "pelk/ode/ODEBodyRecord.h"
 #include "pelk/ode/ODEIdleRule.h"
 #include "pelk/ode/ODEShapeData.h"
 #include "pelk/ode/ODEState.h"
+#include "pelk/ode/ODEWorldShare.h"
 
 namespace pelk {
 
@@ -20,10 +22,11 @@ namespace pelk {
 // shape whose mass would be zero or invalid adds no mass.
 class ODESolid : public Solid {
 public:
-    // `idleRule` is the simulator's, which outlives its solids; a body takes
-    // its values whenever it is made.
+    // `share` is the simulator's, which outlives its solids: a body takes
+    // its idle rule whenever it is made, and the solid counts its changes to
+    // the spaces' geoms there.
     ODESolid(dWorldID world, dSpaceID space, bool isStatic, float linearDamping,
-             float angularDamping, const Matrix44& transform, const ODEIdleRule* idleRule);
+             float angularDamping, const Matrix44& transform, ODEWorldShare* share);
     ~ODESolid() override;
 
     void syncTransformFromEngine() override;
@@ -82,9 +85,13 @@ public:
     dReal getIdleTimeLeft() const { return idleTimeLeft_; }
 
     // The body exactly as ODE holds it, and back. A rotation that does not
-    // follow from the quaternion goes into `rotations`.
-    void captureBody(ODEBodyRecord& out, std::vector<ODEState::Rotation>& rotations) const;
-    void restoreBody(const ODEBodyRecord& in, const std::vector<ODEState::Rotation>& rotations);
+    // follow from the quaternion goes into `rotations`. Also fills the
+    // layer's record of the solid's velocities and sleep. False (and `out`
+    // untouched) for a solid without a body.
+    bool captureBody(ODEBodyRecord& out, std::vector<ODEState::Rotation>& rotations,
+                     SimulatorState::SolidRecord& record) const;
+    // `in` is null when the solid had no body then.
+    void restoreBody(const ODEBodyRecord* in, const std::vector<ODEState::Rotation>& rotations);
 
 protected:
     void applyForceToEngine(const TimedForce& force) override;
@@ -95,6 +102,7 @@ private:
     void restartIdleCount();
     void addShape(ODEShapeData* shape, dGeomID geom, const Matrix44& offset, const Material& m);
     void addShapeRecord(ODEShapeData* shape);
+    void countGeomChange();
     void addShapeMass(const ODEShapeData& shape);
     void addMass(const dMass& shapeMass, const Matrix44& offset);
     void setBodyMass(dMass total, const char* where);
@@ -102,10 +110,14 @@ private:
     dBodyID body_ = nullptr;
     dWorldID world_;
     dSpaceID space_;
-    const ODEIdleRule* worldIdleRule_;
+    ODEWorldShare* share_;
     ODEIdleRule idleRule_;
     int idleStepsLeft_ = 0;
     dReal idleTimeLeft_ = 0;
+    // Set when the body's rotation was set from outside ODE's step, which
+    // leaves a matrix that need not follow from the quaternion; cleared
+    // once a capture finds that it does.
+    mutable bool rotationSet_ = true;
     std::vector<ODEShapeData*> shapes_;
     int queryStamp_ = 0;
     bool allShapesPlaceable_ = true;

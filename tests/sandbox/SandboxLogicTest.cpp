@@ -24,6 +24,7 @@
 #include "pelk/Joint.h"
 #include "pelk/Material.h"
 #include "pelk/Simulator.h"
+#include "pelk/SimulatorState.h"
 #include "pelk/Solid.h"
 
 namespace {
@@ -277,19 +278,18 @@ TEST_F(HistoryTest, AJointBrokenAfterARecordedStepIsCountedWhenSteppingBackAcros
     EXPECT_GT(stepsAfterBreak, 1U);
 }
 
-TEST_F(HistoryTest, MemoryGrowsWithTheRecordedStepsAndStopsAtTheCapacity) {
+TEST_F(HistoryTest, HoldsItsMemoryFromTheStartAndNeverMore) {
     PhysicsHistory history(0.5F);
     history.attach(simulator.get());
-    const size_t one = history.getMemoryBytes();
-    for (int i = 0; i < 50; ++i) {
-        simulator->step();
-    }
-    const size_t full = history.getMemoryBytes();
-    EXPECT_GT(full, 20 * one);
+    const size_t atStart = history.getMemoryBytes();
+    pelk::SimulatorState one;
+    simulator->captureState(one);
+    EXPECT_GE(atStart, history.getCapacity() * one.getMemoryBytes());
     for (int i = 0; i < 200; ++i) {
         simulator->step();
     }
-    EXPECT_EQ(history.getMemoryBytes(), full) << "a full history reuses its storage";
+    EXPECT_EQ(history.getSize(), history.getCapacity());
+    EXPECT_EQ(history.getMemoryBytes(), atStart) << "recording allocates nothing more";
     history.attach(nullptr);
     EXPECT_EQ(simulator->getStepListener(), nullptr);
 }

@@ -151,8 +151,11 @@ protected:
 
     // The engine's part of captureState: called after the layer's records
     // are filled (state.solids and state.joints in the order of getSolids()
-    // and getJoints()); an engine keeps what it needs in state.engine, whose
-    // old contents it may reuse. The base keeps nothing.
+    // and getJoints()) but for each solid's velocities and sleep, which the
+    // engine fills in as it reads its bodies. An engine keeps what else it
+    // needs in state.engine, whose old contents it may reuse. The base keeps
+    // nothing of its own and fills velocities and sleep through the Solid
+    // interface.
     virtual void captureEngineState(SimulatorState& state) const;
     // The engine's part of restoreState, after the layer's own values (poses,
     // forces, loads, motor targets, step count) are back. `solids` and
