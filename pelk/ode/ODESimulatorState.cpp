@@ -123,6 +123,7 @@ void ODESimulator::captureEngineState(SimulatorState& state) const {
     const std::vector<Solid*>& solids = getSolids();
     ode->bodyIndex.resize(solids.size());
     ode->bodies.clear();
+    ode->bodies.reserve(solids.size());
     ode->rotations.clear();
     ODEBodyRecord body;
     for (size_t i = 0; i < solids.size(); ++i) {
