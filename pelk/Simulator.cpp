@@ -197,13 +197,20 @@ void Simulator::stepOnce() {
         motors_[i]->update();
     }
     for (size_t i = 0; i < solids_.size(); ++i) {
-        solids_[i]->applyQueuedForces(stepSize_);
+        if (solids_[i]->getNumQueuedForces() != 0) {
+            solids_[i]->applyQueuedForces(stepSize_);
+        }
     }
     breakJoints();
     stepEngine();
+    // A sleeping solid did not move and keeps the zero velocity its engine
+    // gave it; the engine's read-back skips solids whose pose is unchanged.
     for (size_t i = 0; i < solids_.size(); ++i) {
-        limitVelocities(solids_[i]);
-        solids_[i]->syncTransformFromEngine();
+        Solid* s = solids_[i];
+        if (!s->isAsleep()) {
+            limitVelocities(s);
+        }
+        s->syncTransformFromEngine();
     }
 }
 
@@ -287,7 +294,9 @@ void Simulator::destroySolid(Solid* s) {
             ++p;
         }
     }
-    if (!isRegistered(solids_, s)) {
+    // Searched from the newest: short-lived solids (a fire's probes) are
+    // found at once however many solids the world holds.
+    if (std::find(solids_.rbegin(), solids_.rend(), s) == solids_.rend()) {
         return;
     }
     // Joints on the solid go with it: nothing may reach the solid through
@@ -303,11 +312,11 @@ void Simulator::destroySolid(Solid* s) {
         retireJoint(joint);
     }
     // A break listener heard above may have destroyed the solid itself.
-    const auto it = std::find(solids_.begin(), solids_.end(), s);
-    if (it == solids_.end()) {
+    const auto found = std::find(solids_.rbegin(), solids_.rend(), s);
+    if (found == solids_.rend()) {
         return;
     }
-    swapRemove(solids_, static_cast<size_t>(it - solids_.begin()));
+    swapRemove(solids_, static_cast<size_t>(solids_.rend() - found) - 1);
     if (destructionListener_ != nullptr) {
         destructionListener_->onSolidDestroyed(s);
     }

@@ -46,7 +46,10 @@ set(PELK_PUBLIC_HEADERS
 set(PELK_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/AngleBetween.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Blueprint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Bounds.h
     ${CMAKE_CURRENT_LIST_DIR}/BlueprintManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BoundsTree.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BoundsTree.h
     ${CMAKE_CURRENT_LIST_DIR}/Finite.h
     ${CMAKE_CURRENT_LIST_DIR}/Joint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Log.cpp
@@ -77,6 +80,8 @@ set(PELK_ODE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEServoMotor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEServoMotor.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEShapeData.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEShapeIndex.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEShapeIndex.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESimulator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESimulator.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESimulatorJoints.cpp
@@ -87,6 +92,8 @@ set(PELK_ODE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESolid.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpace.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpace.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpaceKind.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpaceKind.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEState.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEState.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEUniversalJoint.cpp

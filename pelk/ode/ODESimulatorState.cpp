@@ -19,6 +19,11 @@ namespace pelk {
 
 namespace {
 
+// ODE cannot list the geoms of a quadtree space.
+bool canListGeoms(dSpaceID space) {
+    return dSpaceGetClass(space) != dQuadTreeSpaceClass;
+}
+
 void appendGeoms(dSpaceID space, std::vector<dGeomID>& out) {
     const int count = dSpaceGetNumGeoms(space);
     for (int i = 0; i < count; ++i) {
@@ -39,13 +44,18 @@ void markMoved(dGeomID geom) {
     }
 }
 
-// ODE tests pairs in the order of each space's list and moves a geom to the
-// front of its list when it moves, so the order depends on the history, and
-// restoring poses upsets it. ODE also relies on the geoms it must update
-// (those that moved) standing at the front of the list. So a restore takes
-// every geom out of its space, puts the poses back and marks each geom moved
-// while it is out, and then adds the geoms back in the captured order: all of
-// them stand as moved, which only makes ODE compute their bounds afresh.
+// ODE tests pairs in an order that follows each space's list of geoms, and
+// a space rearranges its list as geoms move, so the order depends on the
+// history; restoring poses upsets it. Every step leaves the lists settled
+// (nothing waiting for new bounds), and a restore puts each list back as it
+// was captured, settled too:
+//   1. every geom comes out of its space; the poses are put back and each
+//      geom is marked moved while it is out;
+//   2. the geoms go back in and the space settles them: every bound is
+//      computed afresh (a plane, which cannot be marked moved, waits behind
+//      the others, as ODE needs of a geom that has nothing to update);
+//   3. they come out and go back once more in the captured order, settled
+//      already, and the space settles its list again.
 struct SpaceOrder {
     dSpaceID space = nullptr;
     std::vector<dGeomID> current;
@@ -53,59 +63,76 @@ struct SpaceOrder {
     size_t capturedCount = 0;
 };
 
-void takeGeomsOut(SpaceOrder& order) {
-    appendGeoms(order.space, order.current);
-    for (dGeomID geom : order.current) {
-        dSpaceRemove(order.space, geom);
+void takeGeomsOut(dSpaceID space, const std::vector<dGeomID>& geoms) {
+    for (dGeomID geom : geoms) {
+        dSpaceRemove(space, geom);
     }
 }
 
-// Geoms made since the capture stand in front, where ODE adds new geoms;
-// geoms gone since are left out. With the same geoms as at the capture
-// (`sameGeoms`) the captured list is all there is. A plane cannot be marked
-// moved and keeps whatever ODE thought of it, so planes go last, where a geom
-// ODE need not update may stand; a plane's bounds are infinite, and only its
-// order among other such geoms matters to ODE.
-void putGeomsBack(const SpaceOrder& order, bool sameGeoms) {
-    std::vector<dGeomID> currentSorted;
-    std::vector<dGeomID> wanted;
-    wanted.reserve(order.current.size());
-    if (!sameGeoms) {
-        currentSorted = order.current;
-        std::sort(currentSorted.begin(), currentSorted.end());
-        std::vector<dGeomID> capturedSorted(order.captured, order.captured + order.capturedCount);
-        std::sort(capturedSorted.begin(), capturedSorted.end());
-        for (dGeomID geom : order.current) {
-            if (!std::binary_search(capturedSorted.begin(), capturedSorted.end(), geom)) {
-                wanted.push_back(geom);
-            }
+// Adds the geoms so that the space lists them in this order: a sweep and
+// prune space lists new geoms last, the others first.
+void putGeomsIn(dSpaceID space, const std::vector<dGeomID>& geoms) {
+    if (dSpaceGetClass(space) == dSweepAndPruneSpaceClass) {
+        for (dGeomID geom : geoms) {
+            dSpaceAdd(space, geom);
+        }
+    } else {
+        for (auto it = geoms.rbegin(); it != geoms.rend(); ++it) {
+            dSpaceAdd(space, *it);
         }
     }
-    std::vector<dGeomID> planes;
-    for (size_t i = 0; i < order.capturedCount; ++i) {
-        const dGeomID geom = order.captured[i];
-        if (!sameGeoms && !std::binary_search(currentSorted.begin(), currentSorted.end(), geom)) {
-            continue;
-        }
-        if (dGeomIsSpace(geom) == 0 && !canBeMarkedMoved(geom)) {
-            planes.push_back(geom);
-        } else {
+    if (geoms.empty()) {
+        // An empty space tells its parent it moved when a geom comes or goes.
+        dGeomID probe = dCreateSphere(nullptr, 1);
+        dSpaceAdd(space, probe);
+        dSpaceRemove(space, probe);
+        dGeomDestroy(probe);
+    }
+    dSpaceClean(space);
+}
+
+// The captured order of the geoms still there, after those added since the
+// capture. With the same geoms as at the capture (`sameGeoms`) the captured
+// list is all there is.
+std::vector<dGeomID> wantedOrder(const SpaceOrder& order, bool sameGeoms) {
+    if (sameGeoms) {
+        return std::vector<dGeomID>(order.captured, order.captured + order.capturedCount);
+    }
+    std::vector<dGeomID> currentSorted(order.current);
+    std::sort(currentSorted.begin(), currentSorted.end());
+    std::vector<dGeomID> capturedSorted(order.captured, order.captured + order.capturedCount);
+    std::sort(capturedSorted.begin(), capturedSorted.end());
+    std::vector<dGeomID> wanted;
+    wanted.reserve(order.current.size());
+    for (dGeomID geom : order.current) {
+        if (!std::binary_search(capturedSorted.begin(), capturedSorted.end(), geom)) {
             wanted.push_back(geom);
         }
     }
-    wanted.insert(wanted.end(), planes.begin(), planes.end());
-    if (wanted.empty()) {
-        // An empty space tells its parent it moved when a geom comes or goes.
-        dGeomID probe = dCreateSphere(nullptr, 1);
-        dSpaceAdd(order.space, probe);
-        dSpaceRemove(order.space, probe);
-        dGeomDestroy(probe);
-        return;
+    for (size_t i = 0; i < order.capturedCount; ++i) {
+        if (std::binary_search(currentSorted.begin(), currentSorted.end(), order.captured[i])) {
+            wanted.push_back(order.captured[i]);
+        }
     }
-    // Each geom added goes to the front of the list.
-    for (auto it = wanted.rbegin(); it != wanted.rend(); ++it) {
-        dSpaceAdd(order.space, *it);
+    return wanted;
+}
+
+void settleInOrder(const SpaceOrder& order, bool sameGeoms) {
+    std::vector<dGeomID> planesLast;
+    planesLast.reserve(order.current.size());
+    for (dGeomID geom : order.current) {
+        if (dGeomIsSpace(geom) != 0 || canBeMarkedMoved(geom)) {
+            planesLast.push_back(geom);
+        }
     }
+    for (dGeomID geom : order.current) {
+        if (dGeomIsSpace(geom) == 0 && !canBeMarkedMoved(geom)) {
+            planesLast.push_back(geom);
+        }
+    }
+    putGeomsIn(order.space, planesLast);
+    takeGeomsOut(order.space, planesLast);
+    putGeomsIn(order.space, wantedOrder(order, sameGeoms));
 }
 
 }  // namespace
@@ -153,7 +180,10 @@ void ODESimulator::captureEngineState(SimulatorState& state) const {
 
     ode->geomOrder.clear();
     ode->geomCounts.clear();
-    appendGeoms(rootSpace_, ode->geomOrder);
+    ode->rootListed = canListGeoms(rootSpace_);
+    if (ode->rootListed) {
+        appendGeoms(rootSpace_, ode->geomOrder);
+    }
     ode->geomCounts.push_back(static_cast<std::uint32_t>(ode->geomOrder.size()));
     for (Space* space : getSpaces()) {
         const size_t before = ode->geomOrder.size();
@@ -180,7 +210,8 @@ void ODESimulator::restoreEngineState(const SimulatorState& state,
     }
     // The spaces in the capture's order: the root first, then the spaces of
     // the simulator (which are never destroyed, only added to). The nested
-    // spaces come out of the root with its other geoms.
+    // spaces come out of the root with its other geoms. A space whose geoms
+    // could not be listed keeps its order.
     const std::vector<Space*>& spaces = getSpaces();
     std::vector<SpaceOrder> orders;
     size_t offset = 0;
@@ -193,11 +224,13 @@ void ODESimulator::restoreEngineState(const SimulatorState& state,
         order.space = s == 0 ? rootSpace_ : static_cast<ODESpace*>(spaces[s - 1])->getSpaceID();
         order.captured = ode->geomOrder.data() + offset;
         order.capturedCount = count;
-        orders.push_back(std::move(order));
         offset += count;
-    }
-    for (SpaceOrder& order : orders) {
-        takeGeomsOut(order);
+        if (s == 0 && !ode->rootListed) {
+            continue;
+        }
+        appendGeoms(order.space, order.current);
+        takeGeomsOut(order.space, order.current);
+        orders.push_back(std::move(order));
     }
 
     for (size_t i = 0; i < solids.size(); ++i) {
@@ -219,10 +252,11 @@ void ODESimulator::restoreEngineState(const SimulatorState& state,
             }
         }
     }
-    // Inner spaces first, so that the root takes them back complete.
+    // Inner spaces first, so that the root takes them back settled.
     for (auto it = orders.rbegin(); it != orders.rend(); ++it) {
-        putGeomsBack(*it, sameGeoms);
+        settleInOrder(*it, sameGeoms);
     }
+    dSpaceClean(rootSpace_);
     for (size_t k = 0; k < ode->feedback.size(); ++k) {
         if (auto* joint = dynamic_cast<ODEJoint*>(joints[ode->feedbackJoint[k]])) {
             joint->restoreFeedback(ode->feedback[k]);

@@ -9,6 +9,7 @@
 #include "pelk/ode/ODEBodyRecord.h"
 #include "pelk/ode/ODEIdleRule.h"
 #include "pelk/ode/ODEShapeData.h"
+#include "pelk/ode/ODEShapeIndex.h"
 #include "pelk/ode/ODEState.h"
 #include "pelk/ode/ODEWorldShare.h"
 
@@ -22,11 +23,14 @@ namespace pelk {
 // shape whose mass would be zero or invalid adds no mass.
 class ODESolid : public Solid {
 public:
-    // `share` is the simulator's, which outlives its solids: a body takes
-    // its idle rule whenever it is made, and the solid counts its changes to
-    // the spaces' geoms there.
+    // index: the simulator's shape index, told of every shape and every
+    // move; may be null. share: what the solid shares with its simulator
+    // (which outlives it): a body takes its idle rule whenever it is made,
+    // and the solid counts its changes to the spaces' geoms there; may be
+    // null.
     ODESolid(dWorldID world, dSpaceID space, bool isStatic, float linearDamping,
-             float angularDamping, const Matrix44& transform, ODEWorldShare* share);
+             float angularDamping, const Matrix44& transform, ODEShapeIndex* index = nullptr,
+             ODEWorldShare* share = nullptr);
     ~ODESolid() override;
 
     void syncTransformFromEngine() override;
@@ -71,6 +75,11 @@ public:
     // true the first time for that query.
     bool recordInQuery(int stamp);
 
+    // Where the solid stands in its shape index's list of moved solids (-1
+    // when not listed); kept by the index.
+    int movedSlot() const { return movedSlot_; }
+    void setMovedSlot(int slot) { movedSlot_ = slot; }
+
     // Wakes a sleeping body; an awake one is left alone, so that its idle
     // count goes on.
     void wake();
@@ -97,10 +106,16 @@ protected:
     void applyForceToEngine(const TimedForce& force) override;
 
 private:
+    static void bodyMoved(dBodyID body);
     void createBody();
+    void poseChanged();
     // ODE starts counting afresh whenever a body is made or enabled.
     void restartIdleCount();
     void addShape(ODEShapeData* shape, dGeomID geom, const Matrix44& offset, const Material& m);
+    // placement: where the geom sits in the solid's frame when that is more
+    // than its offset (a ray's own start and direction).
+    void addShape(ODEShapeData* shape, dGeomID geom, const Matrix44& offset, const Material& m,
+                  const Matrix44& placement);
     void addShapeRecord(ODEShapeData* shape);
     void countGeomChange();
     void addShapeMass(const ODEShapeData& shape);
@@ -119,8 +134,13 @@ private:
     // once a capture finds that it does.
     mutable bool rotationSet_ = true;
     std::vector<ODEShapeData*> shapes_;
+    ODEShapeIndex* index_;
     int queryStamp_ = 0;
+    int movedSlot_ = -1;
     bool allShapesPlaceable_ = true;
+    // The body may stand elsewhere than the transform says: it was moved by
+    // a step or given a pose since the transform was last read back.
+    bool poseUnread_ = true;
 };
 
 }  // namespace pelk

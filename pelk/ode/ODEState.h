@@ -40,6 +40,10 @@ public:
     // each space had, the root space first.
     std::vector<dGeomID> geomOrder;
     std::vector<std::uint32_t> geomCounts;
+    // False when ODE could not list the root space's geoms (a quadtree):
+    // its order is not kept, and the steps after a restore may then differ
+    // from those after the capture in the order of contacts.
+    bool rootListed = true;
     // The simulator's count of changes to its geoms at the capture: the same
     // count at a restore means the same geoms in every space.
     std::uint64_t geomChanges = 0;

@@ -19,6 +19,7 @@
 #include "pelk/SimulatorState.h"
 #include "pelk/SpringMotor.h"
 #include "pelk/StepListener.h"
+#include "pelk/ode/ODESimulator.h"
 #include "support/PelkTestSupport.h"
 
 using namespace pelk;
@@ -166,8 +167,9 @@ void buildShippedScene(Simulator& sim) {
     }
 }
 
-std::unique_ptr<Simulator> makeWorld(void (*build)(Simulator&)) {
-    std::unique_ptr<Simulator> sim(createSimulator(kGravity, kStep));
+std::unique_ptr<Simulator> makeWorld(void (*build)(Simulator&),
+                                     ODESpaceKind rootSpace = kDefaultRootSpaceKind) {
+    std::unique_ptr<Simulator> sim(new ODESimulator(kGravity, kStep, rootSpace));
     build(*sim);
     return sim;
 }
@@ -194,6 +196,7 @@ struct RepeatCase {
     const char* name;
     void (*build)(Simulator&);
     int framesBefore;  // frames run before the capture
+    ODESpaceKind rootSpace = kDefaultRootSpaceKind;
 };
 
 void PrintTo(const RepeatCase& c, std::ostream* out) {
@@ -204,7 +207,7 @@ class RestoreRepeatsTest : public testing::TestWithParam<RepeatCase> {};
 
 TEST_P(RestoreRepeatsTest, StepsAfterARestoreRepeatTheStepsAfterTheCaptureBitForBit) {
     const RepeatCase& c = GetParam();
-    auto sim = makeWorld(c.build);
+    auto sim = makeWorld(c.build, c.rootSpace);
     runFrames(*sim, 0, c.framesBefore);
     SimulatorState state;
     sim->captureState(state);
@@ -236,7 +239,10 @@ INSTANTIATE_TEST_SUITE_P(
                     RepeatCase{"PlaygroundMidway", buildPlayground, 37},
                     RepeatCase{"PlaygroundSettling", buildPlayground, 80},
                     RepeatCase{"ShippedSceneFromTheStart", buildShippedScene, 0},
-                    RepeatCase{"ShippedSceneMidway", buildShippedScene, 60}),
+                    RepeatCase{"ShippedSceneMidway", buildShippedScene, 60},
+                    RepeatCase{"PlaygroundMidwayHashRoot", buildPlayground, 37, ODESpaceKind::HASH},
+                    RepeatCase{"ShippedSceneMidwayHashRoot", buildShippedScene, 60,
+                               ODESpaceKind::HASH}),
     [](const testing::TestParamInfo<RepeatCase>& info) { return info.param.name; });
 
 TEST(RestoreTest, RestoringTheSameStateTwiceGivesTheSameRunTwice) {
@@ -299,6 +305,21 @@ TEST(RestoreTest, ABodyHalfwayToSleepFallsAsleepAtTheSameStep) {
         }
     }
     EXPECT_EQ(sleepAfterRestore, sleepStep);
+}
+
+// ODE cannot list the geoms of a quadtree space, so with a quadtree root
+// the order of its geoms is not kept: the state still comes back, exactly at
+// the moment of the restore.
+TEST(RestoreTest, WithAQuadtreeRootTheStateStillComesBack) {
+    auto sim = makeWorld(buildPlayground, ODESpaceKind::QUAD_TREE);
+    runFrames(*sim, 0, 30);
+    SimulatorState state;
+    sim->captureState(state);
+    const std::string atCapture = fingerprint(*sim);
+    runFrames(*sim, 30, 40);
+    EXPECT_TRUE(sim->restoreState(state).restored);
+    EXPECT_EQ(fingerprint(*sim), atCapture);
+    runFrames(*sim, 30, 40);
 }
 
 class BreakCounter : public PhysicsListener {

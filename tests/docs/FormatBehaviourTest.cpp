@@ -1,5 +1,5 @@
 // Behaviours of blueprint worlds that the format reference describes and that
-// a reader of the format would not guess: where a ray shape really is, that a
+// a reader of the format would not guess: that a ray shape pushes nothing, that a
 // static solid collides with the solid jointed to it, that a plane ignores
 // poses, where a solid's mass is centred, and which way joint limits count.
 // Each world is written as a blueprint file and built as the programs build
@@ -76,9 +76,9 @@ float angleAboutZ(const Point3& from, const Point3& to) {
     return std::atan2(to.y - from.y, to.x - from.x) * 57.29578f;
 }
 
-TEST(FormatBehaviour, RayRunsAlongItsSolidsZAxisWhateverItsOriginAndDirection) {
-    // The ray's own attributes point along +x from 4 m above the solid, but
-    // the ray lies along the solid's z axis from its origin, 3 m long.
+TEST(FormatBehaviour, RayShapeHoldsNothingUp) {
+    // A ray is a sensor: it starts 4 m above its solid and points along +x,
+    // 3 m long, and the ball dropped onto it falls through like the others.
     World w("ray-placement",
             "<Solid name='sensor'><Params><Param static='true'/></Params>"
             "<Offset><Transform type='translate' x='0' y='1' z='0'/></Offset>"
@@ -87,9 +87,9 @@ TEST(FormatBehaviour, RayRunsAlongItsSolidsZAxisWhateverItsOriginAndDirection) {
                 ball("overZAxis", 0, 1.5f, 1.5f) + ball("overXAxis", 1.5f, 1.5f, 0) +
                 ball("overDeclaredRay", 1.5f, 5.5f, 0));
     ASSERT_EQ(w.messages(), "");
-    EXPECT_GT(w.lowestWhileRunning("overZAxis", 1.0f), 0.9f);
+    EXPECT_LT(w.lowestWhileRunning("overDeclaredRay", 1.5f), 0.0f);
+    EXPECT_LT(w.at("overZAxis").y, 0.0f);
     EXPECT_LT(w.at("overXAxis").y, 0.0f);
-    EXPECT_LT(w.at("overDeclaredRay").y, 0.0f);
 }
 
 TEST(FormatBehaviour, StaticSolidCollidesWithTheSolidJointedToIt) {
