@@ -189,4 +189,24 @@ END {
     } else {
         print "not run (the programs were not built)"
     }
+
+    print ""
+    print "7. Sandbox history: recording every step, capture and restore, memory"
+    h0 = "BM_HistoryRecording/30"; h1 = "BM_HistoryRecording/620"
+    if (h0 in us) {
+        printf "%-34s %9.2f us per frame plain, %.2f us recorded, ratio %.3f, %.2f us per capture\n",
+            "shipped scene, first 10 s", counter[h0, "plain_us"], counter[h0, "recorded_us"],
+            counter[h0, "ratio"], counter[h0, "capture_us"]
+        printf "%-34s %9.2f us per frame plain, %.2f us recorded, ratio %.3f, %.2f us per capture\n",
+            "shipped scene, at rest", counter[h1, "plain_us"], counter[h1, "recorded_us"],
+            counter[h1, "ratio"], counter[h1, "capture_us"]
+        c = "BM_CaptureRestore/10000"
+        printf "%-34s %9.2f ms capture, %.2f ms restore\n", "10,000 solids, 2,000 joints",
+            counter[c, "capture_us"] / 1000, counter[c, "restore_us"] / 1000
+        m = "BM_HistoryMemory"
+        printf "%-34s %9.1f MB in %d states\n", "10 s of the shipped scene",
+            counter[m, "history_MiB"] * 1.048576, counter[m, "states"]
+    } else {
+        print "not run (the programs were not built)"
+    }
 }

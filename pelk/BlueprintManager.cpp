@@ -150,6 +150,10 @@ void BlueprintManager::addBlueprint(const Blueprint& bp) {
     blueprints_.emplace(bp.getName(), bp);
 }
 
+void BlueprintManager::removeBlueprint(const std::string& name) {
+    blueprints_.erase(name);
+}
+
 Blueprint BlueprintManager::getBlueprint(const std::string& name) const {
     const auto found = blueprints_.find(name);
     if (found == blueprints_.end()) {

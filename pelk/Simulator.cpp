@@ -1,6 +1,7 @@
 #include "pelk/Simulator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "pelk/Blueprint.h"
@@ -14,6 +15,7 @@
 #include "pelk/Solid.h"
 #include "pelk/Space.h"
 #include "pelk/SpringMotor.h"
+#include "pelk/StepListener.h"
 
 namespace pelk {
 
@@ -48,6 +50,13 @@ void deleteAllFromBack(std::vector<T*>& list) {
         list.pop_back();
         delete object;
     }
+}
+
+// Every simulator of the process gets a number of its own, so that a state
+// is never put back into a simulator that did not capture it.
+std::uint64_t nextSimulatorId() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
 }
 
 float clampComponent(float v, float limit) {
@@ -107,7 +116,7 @@ void applyLimits(Joint* joint, const JointData& j) {
 
 }  // namespace
 
-Simulator::Simulator(float stepSize) : stepSize_(stepSize) {
+Simulator::Simulator(float stepSize) : stepSize_(stepSize), id_(nextSimulatorId()) {
     if (!isUsableStepSize(stepSize)) {
         logWarning("pelk::Simulator::Simulator", "Step size must be a positive number; using " +
                                                      std::to_string(kFallbackStepSize));
@@ -166,13 +175,7 @@ void Simulator::advance(float elapsed) {
                    "Elapsed time must be a finite, non-negative number; no time added");
         elapsed = 0.0f;
     }
-    for (size_t i = 0; i < solids_.size(); ++i) {
-        Matrix44& transform = solids_[i]->getTransform();
-        if (transform.modified) {
-            solids_[i]->applyTransformToEngine();
-            transform.modified = false;
-        }
-    }
+    pushPendingPoses();
     accumulator_ += elapsed;
     if (stepCapEnabled_ && accumulator_ >= 10.0f * stepSize_) {
         accumulator_ = 10.0f * stepSize_;
@@ -180,6 +183,31 @@ void Simulator::advance(float elapsed) {
     while (accumulator_ >= stepSize_) {
         stepOnce();
         accumulator_ -= stepSize_;
+        finishStep();
+    }
+}
+
+void Simulator::step() {
+    pushPendingPoses();
+    stepOnce();
+    finishStep();
+}
+
+void Simulator::pushPendingPoses() {
+    for (size_t i = 0; i < solids_.size(); ++i) {
+        Matrix44& transform = solids_[i]->getTransform();
+        if (transform.modified) {
+            solids_[i]->applyTransformToEngine();
+            transform.modified = false;
+        }
+    }
+}
+
+void Simulator::finishStep() {
+    ++stepCount_;
+    simulatedTime_ += stepSize_;
+    if (stepListener_ != nullptr) {
+        stepListener_->onStepFinished(*this);
     }
 }
 
@@ -443,18 +471,21 @@ void Simulator::destroyAllObjects() {
 
 void Simulator::registerSolid(Solid* s) {
     if (s != nullptr) {
+        s->serial_ = nextSerial_++;
         solids_.push_back(s);
     }
 }
 
 void Simulator::registerJoint(Joint* j) {
     if (j != nullptr) {
+        j->serial = nextSerial_++;
         joints_.push_back(j);
     }
 }
 
 void Simulator::registerMotor(Motor* m) {
     if (m != nullptr) {
+        m->serial_ = nextSerial_++;
         motors_.push_back(m);
     }
 }

@@ -11,6 +11,7 @@ set(PELK_PUBLIC_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/ContactEvent.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/DestructionListener.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Diagnostic.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/EngineState.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/FixedJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Hinge2Joint.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/HingeJoint.h
@@ -25,10 +26,12 @@ set(PELK_PUBLIC_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Point3.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Quaternion.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/RayHit.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/RestoreReport.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/ServoMode.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/ServoMotor.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/ShapeData.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Simulator.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SimulatorState.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SliderJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Solid.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SolidData.h
@@ -38,6 +41,7 @@ set(PELK_PUBLIC_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SourceLocation.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SpringKind.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SpringMotor.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/StepListener.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/TimedForce.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/UniversalJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Vec3.h)
@@ -70,6 +74,8 @@ set(PELK_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Point3.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ServoMotor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Simulator.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SimulatorCapture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SimulatorState.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Solid.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpringMotor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/XmlNesting.cpp
@@ -80,12 +86,14 @@ set(PELK_CORE_SOURCES
 set(PELK_ODE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEBallJoint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEBallJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEBodyRecord.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEFixedJoint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEFixedJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEHinge2Joint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEHinge2Joint.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEHingeJoint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEHingeJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEIdleRule.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEJoint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEServoMotor.cpp
@@ -97,6 +105,7 @@ set(PELK_ODE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESimulator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESimulator.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESimulatorJoints.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESimulatorState.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESliderJoint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESliderJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESolid.cpp
@@ -105,5 +114,8 @@ set(PELK_ODE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpace.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpaceKind.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpaceKind.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEState.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEState.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEUniversalJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEUniversalJoint.h)
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEUniversalJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEWorldShare.h)

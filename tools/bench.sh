@@ -20,6 +20,10 @@ targets=(bench_layer bench_spaces bench_blueprint bench_queries bench_memory)
 if cmake --build "$build" --target help | grep ' bench_frame$' >/dev/null; then
     targets+=(bench_frame)
 fi
+# The sandbox's history is part of the programs too.
+if cmake --build "$build" --target help | grep ' bench_history$' >/dev/null; then
+    targets+=(bench_history)
+fi
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
 
 bin="$root/$build/bin"
@@ -51,6 +55,10 @@ if [ -x "$bin/bench_frame" ]; then
     else
         run bench_frame xvfb-run -a ./bench_frame "${repeated[@]}"
     fi
+fi
+
+if [ -x "$bin/bench_history" ]; then
+    run bench_history ./bench_history "${repeated[@]}"
 fi
 
 echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"

@@ -3,9 +3,12 @@
 #include <OgreCamera.h>
 #include <OgreMath.h>
 
+#include <chrono>
+
 #include "app/demo/FlammableEntity.h"
 #include "app/demo/PhysicalEntity.h"
 #include "app/demo/Player.h"
+#include "app/demo/SandboxControls.h"
 #include "app/demo/SceneContext.h"
 #include "app/shell/InputKey.h"
 #include "pelk/Simulator.h"
@@ -13,6 +16,11 @@
 
 namespace {
 constexpr float MOUSE_DEGREES_PER_PIXEL = 0.13F;
+
+double secondsNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 }  // namespace
 
 DemoFrameListener::DemoFrameListener(Ogre::RenderWindow* window, Player* player,
@@ -42,14 +50,31 @@ bool DemoFrameListener::frameStarted(const Ogre::FrameEvent& event) {
     if (!handleKeys(event)) {
         return false;
     }
+    if (sandbox != nullptr) {
+        // May build the scene again, with a new player and simulator.
+        sandbox->handleKeys(snapshot, dt);
+        sandbox->watchBlueprint(secondsNow());
+    }
     handlePlayerMouse();
-    if (simulator != nullptr) {
+    float worldDt = dt;
+    if (sandbox != nullptr) {
+        worldDt = sandbox->advanceWorld(dt);
+    } else if (simulator != nullptr) {
         simulator->advance(dt);
     }
     // Fires lit during this pass are appended and join in from the next frame.
-    PhysicalEntity::updateAll(entities, dt);
+    PhysicalEntity::updateAll(entities, worldDt);
     SceneContext::getInstance().removeFinished();
+    if (sandbox != nullptr) {
+        sandbox->applyParticleSpeed(dt, worldDt);
+        sandbox->drawPanels();
+    }
     return true;
+}
+
+void DemoFrameListener::rebind(Player* newPlayer, pelk::Simulator* newSimulator) {
+    player = newPlayer;
+    simulator = newSimulator;
 }
 
 int DemoFrameListener::movementDirection() const {

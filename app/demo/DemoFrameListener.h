@@ -11,6 +11,7 @@ class Simulator;
 
 class PhysicalEntity;
 class Player;
+class SandboxControls;
 
 // The demo's per-frame heart: reads keyboard and mouse, drives the player,
 // advances the simulation by the frame time, updates every scene entity and
@@ -40,10 +41,19 @@ public:
     // The direction the movement keys give (A, D, W, S in that priority).
     int movementDirection() const;
 
+    // The sandbox controls take part in every frame from now on: their keys
+    // after the demo's own, the world advanced as they say, their panels
+    // drawn last. Without them (none) the world runs as it always did.
+    void setSandbox(SandboxControls* controls) { sandbox = controls; }
+    SandboxControls* getSandbox() const { return sandbox; }
+    // The scene was built again: its new player and simulator.
+    void rebind(Player* newPlayer, pelk::Simulator* newSimulator);
+
 private:
     void makeFlammablesDynamic(bool blowAway);
 
     pelk::Simulator* simulator;
     std::vector<PhysicalEntity*>& entities;
     Player* player;
+    SandboxControls* sandbox = nullptr;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "app/demo/FireHost.h"
@@ -9,6 +10,7 @@
 namespace Ogre {
 class Light;
 class SceneManager;
+class SceneNode;
 }  // namespace Ogre
 
 namespace pelk {
@@ -59,6 +61,17 @@ public:
 
     // Removes the first finished entity, if any: at most one per call.
     void removeFinished();
+    // Fires removed by removeFinished since the process started.
+    std::uint64_t getBurntOutFires() const { return burntOutFires; }
+
+    // A new scene node under the root, remembered as part of the scene: the
+    // nodes of solids, fires and the scene light. A finished fire's node
+    // stays (empty) until the scene goes.
+    Ogre::SceneNode* createNode();
+    // Destroys every node made by createNode, with its child nodes and every
+    // object still attached to them (meshes, lights, particle systems). The
+    // entities that used them must be gone already.
+    void destroyNodes();
 
     int getLightCount() const { return lightCount; }
     int getLightRequests() const { return lightRequests; }
@@ -74,4 +87,6 @@ private:
     std::vector<PhysicalEntity*>* entities = nullptr;
     int lightCount = 0;
     int lightRequests = 0;
+    std::uint64_t burntOutFires = 0;
+    std::vector<Ogre::SceneNode*> nodes;
 };

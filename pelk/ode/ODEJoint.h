@@ -25,6 +25,9 @@ public:
 
     dJointID getJointID() const { return joint; }
     const dJointFeedback& getFeedback() const { return feedback; }
+    // Puts back the feedback of an earlier step (a restored state's), which
+    // the breaking rule judges at the next step.
+    void restoreFeedback(const dJointFeedback& earlier) { feedback = earlier; }
 
     static constexpr float kDegToRad = 0.017453292f;
     static constexpr float kRadToDeg = 57.295776f;

@@ -80,9 +80,7 @@ Attachment chooseAttachment(dBodyID b1, dBodyID b2, bool accept1, bool accept2) 
 // would restart its count of idle steps, so a body resting on the ground
 // would never fall asleep.
 void wake(dBodyID body) {
-    if (dBodyIsEnabled(body) == 0) {
-        dBodyEnable(body);
-    }
+    static_cast<ODESolid*>(dBodyGetData(body))->wake();
 }
 
 void attachContact(dJointID contact, const Attachment& a) {
@@ -177,6 +175,11 @@ void ODESimulator::stepEngine() {
         dSpaceCollide(static_cast<ODESpace*>(space)->getSpaceID(), this,
                       &ODESimulator::nearCallback);
     }
+    // The world step begins with ODE's idle count; the solids count along.
+    const dReal stepSize = getStepSize();
+    for (Solid* s : getSolids()) {
+        static_cast<ODESolid*>(s)->countIdleStep(stepSize);
+    }
     // ODE's quick step reorders constraints with one random generator shared
     // by the whole process: each simulator keeps a seed of its own, so that
     // its steps do not depend on what other simulators stepped before.
@@ -188,6 +191,10 @@ void ODESimulator::stepEngine() {
     }
     randomSeed_ = dRandGetSeed();
     dJointGroupEmpty(contactGroup_);
+    // Bounds of what the step moved are brought up to date now rather than
+    // at the next collision pass: between steps the spaces' lists stand
+    // settled, which is how a captured state keeps them and puts them back.
+    dSpaceClean(rootSpace_);
 }
 
 void ODESimulator::dampSolid(Solid* s) {
@@ -342,6 +349,7 @@ void ODESimulator::setSleepTendency(float s) {
     const float threshold = s * 0.2f;
     dWorldSetAutoDisableLinearThreshold(world_, threshold);
     dWorldSetAutoDisableAngularThreshold(world_, threshold);
+    share_.idleRule = ODEIdleRule::fromThresholds(threshold, threshold);
     dWorldSetAutoDisableSteps(world_, static_cast<int>(60.0f - s * 59.0f));
     dWorldSetAutoDisableTime(world_, 0.4f - s * 0.4f);
     Simulator::setSleepTendency(s);
@@ -399,7 +407,7 @@ Solid* ODESimulator::createSolid(bool isStatic, const Matrix44& transform, Space
     }
     auto* solid =
         new ODESolid(world_, engineSpace(space, where), isStatic, getDefaultLinearDamping(),
-                     getDefaultAngularDamping(), transform, &index_);
+                     getDefaultAngularDamping(), transform, &index_, &share_);
     index_.addSolid(solid);
     registerSolid(solid);
     return solid;
@@ -411,6 +419,7 @@ Space* ODESimulator::createSpace(Space* parent) {
         return nullptr;
     }
     auto* space = new ODESpace(engineSpace(parent, where));
+    ++share_.geomChanges;
     registerSpace(space);
     return space;
 }

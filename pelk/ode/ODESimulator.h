@@ -7,6 +7,7 @@
 #include "pelk/Simulator.h"
 #include "pelk/ode/ODEShapeIndex.h"
 #include "pelk/ode/ODESpaceKind.h"
+#include "pelk/ode/ODEWorldShare.h"
 
 namespace pelk {
 
@@ -64,6 +65,11 @@ public:
 protected:
     void stepEngine() override;
 
+    // Defined with the state records (ODESimulatorState.cpp).
+    void captureEngineState(SimulatorState& state) const override;
+    void restoreEngineState(const SimulatorState& state, const std::vector<Solid*>& solids,
+                            const std::vector<Joint*>& joints) override;
+
 private:
     static void nearCallback(void* data, dGeomID o1, dGeomID o2);
 
@@ -80,6 +86,8 @@ private:
     dJointGroupID contactGroup_ = nullptr;
     int useQuickStep_ = 1;
     unsigned long randomSeed_ = 0;
+    // What the solids share with the simulator (idle rule, geom changes).
+    ODEWorldShare share_;
     int queryStamp_ = 0;
     std::vector<Solid*> queryResults_;
     RayHit rayResult_;

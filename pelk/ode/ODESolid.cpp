@@ -1,5 +1,6 @@
 #include "pelk/ode/ODESolid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -227,8 +228,13 @@ void warnNonFinite(const char* where, const char* what) {
 }  // namespace
 
 ODESolid::ODESolid(dWorldID world, dSpaceID space, bool isStatic, float linearDamping,
-                   float angularDamping, const Matrix44& transform, ODEShapeIndex* index)
-    : Solid(isStatic, linearDamping, angularDamping), world_(world), space_(space), index_(index) {
+                   float angularDamping, const Matrix44& transform, ODEShapeIndex* index,
+                   ODEWorldShare* share)
+    : Solid(isStatic, linearDamping, angularDamping),
+      world_(world),
+      space_(space),
+      share_(share),
+      index_(index) {
     if (!isStatic) {
         createBody();
     }
@@ -243,7 +249,16 @@ ODESolid::ODESolid(dWorldID world, dSpaceID space, bool isStatic, float linearDa
     ODESolid::applyTransformToEngine();
 }
 
+void ODESolid::countGeomChange() {
+    if (share_ != nullptr) {
+        ++share_->geomChanges;
+    }
+}
+
 ODESolid::~ODESolid() {
+    if (!shapes_.empty()) {
+        countGeomChange();
+    }
     if (index_ != nullptr) {
         index_->forget(this, &indexEntry_);
     }
@@ -266,9 +281,15 @@ ODESolid::~ODESolid() {
 
 void ODESolid::createBody() {
     body_ = dBodyCreate(world_);
+    // ODE's step and the contacts that wake a body find its solid through
+    // the body's data.
     dBodySetData(body_, this);
     dBodySetMovedCallback(body_, &ODESolid::bodyMoved);
     poseUnread_ = true;
+    if (share_ != nullptr) {
+        idleRule_ = share_->idleRule;
+    }
+    restartIdleCount();
 }
 
 // Called by ODE's step for every body it moved: bodies at rest are not.
@@ -315,6 +336,7 @@ void ODESolid::applyTransformToEngine() {
         dMatrix3 r;
         toODERotation(m, r);
         dBodySetRotation(body_, r);
+        rotationSet_ = true;
         dBodySetPosition(body_, m[12], m[13], m[14]);
         poseChanged();
     } else if (allShapesPlaceable_) {
@@ -370,8 +392,14 @@ void ODESolid::setSpace(Space* space) {
         }
         dSpaceRemove(shape->space, shape->placedGeom());
         dSpaceAdd(space_, shape->placedGeom());
+        countGeomChange();
         shape->space = space_;
     }
+}
+
+void ODESolid::restartIdleCount() {
+    idleStepsLeft_ = dBodyGetAutoDisableSteps(body_);
+    idleTimeLeft_ = dBodyGetAutoDisableTime(body_);
 }
 
 void ODESolid::setAsleep(bool sleep) {
@@ -382,7 +410,136 @@ void ODESolid::setAsleep(bool sleep) {
         dBodyDisable(body_);
     } else {
         dBodyEnable(body_);
+        restartIdleCount();
     }
+}
+
+void ODESolid::wake() {
+    if (body_ != nullptr && dBodyIsEnabled(body_) == 0) {
+        dBodyEnable(body_);
+        restartIdleCount();
+    }
+}
+
+void ODESolid::countIdleStep(dReal stepSize) {
+    // ODE's own test, in the order it makes it: only an awake body that may
+    // fall asleep and touches something (a body in the air never sleeps)
+    // counts. Over one sample of velocity, which is ODE's default and the
+    // layer's setting, "idle" is both squared speeds at most their threshold.
+    if (body_ == nullptr || dBodyGetJoint(body_, 0) == nullptr ||
+        dBodyGetAutoDisableFlag(body_) == 0 || dBodyIsEnabled(body_) == 0 ||
+        dBodyGetAutoDisableAverageSamplesCount(body_) == 0) {
+        return;
+    }
+    const dReal* v = dBodyGetLinearVel(body_);
+    bool idle = !(v[0] * v[0] + v[1] * v[1] + v[2] * v[2] > idleRule_.linearSquared);
+    if (idle) {
+        const dReal* w = dBodyGetAngularVel(body_);
+        idle = !(w[0] * w[0] + w[1] * w[1] + w[2] * w[2] > idleRule_.angularSquared);
+    }
+    if (idle) {
+        --idleStepsLeft_;
+        idleTimeLeft_ -= stepSize;
+    } else {
+        restartIdleCount();
+    }
+}
+
+bool ODESolid::captureBody(ODEBodyRecord& out, std::vector<ODEState::Rotation>& rotations,
+                           SimulatorState::SolidRecord& record) const {
+    if (body_ == nullptr) {
+        record.asleep = true;
+        record.linearVelocity = Vec3();
+        record.angularVelocity = Vec3();
+        return false;
+    }
+    const dReal* p = dBodyGetPosition(body_);
+    const dReal* q = dBodyGetQuaternion(body_);
+    const dReal* r = dBodyGetRotation(body_);
+    const dReal* v = dBodyGetLinearVel(body_);
+    const dReal* w = dBodyGetAngularVel(body_);
+    for (int i = 0; i < 3; ++i) {
+        out.position[i] = p[i];
+        out.linearVelocity[i] = v[i];
+        out.angularVelocity[i] = w[i];
+    }
+    for (int i = 0; i < 4; ++i) {
+        out.quaternion[i] = q[i];
+    }
+    // After a step the matrix is the one ODE makes from the quaternion;
+    // only a rotation set since needs a look, and a copy if it differs.
+    out.rotationIndex = -1;
+    if (rotationSet_) {
+        dMatrix3 fromQuaternion;
+        dQtoR(q, fromQuaternion);
+        if (std::equal(r, r + 12, fromQuaternion)) {
+            rotationSet_ = false;
+        } else {
+            out.rotationIndex = static_cast<std::int32_t>(rotations.size());
+            ODEState::Rotation rotation;
+            std::copy(r, r + 12, rotation.begin());
+            rotations.push_back(rotation);
+        }
+    }
+    out.idleStepsLeft = idleStepsLeft_;
+    out.idleTimeLeft = idleTimeLeft_;
+    out.enabled = dBodyIsEnabled(body_) != 0;
+    record.asleep = !out.enabled;
+    record.linearVelocity = toVec3(v);
+    record.angularVelocity = scaled(toVec3(w), kRadToDeg);
+    return true;
+}
+
+void ODESolid::restoreBody(const ODEBodyRecord* record,
+                           const std::vector<ODEState::Rotation>& rotations) {
+    if (body_ == nullptr || record == nullptr) {
+        // Made static or dynamic since: the pose is all there is to go on.
+        applyTransformToEngine();
+        if (body_ != nullptr) {
+            dBodySetLinearVel(body_, 0, 0, 0);
+            dBodySetAngularVel(body_, 0, 0, 0);
+            dBodyEnable(body_);
+            restartIdleCount();
+        }
+        return;
+    }
+    const ODEBodyRecord& in = *record;
+    dBodySetPosition(body_, in.position[0], in.position[1], in.position[2]);
+    // ODE normalises a quaternion it is given, which may change its last
+    // bit; the captured values go back through the pointers ODE hands out to
+    // its own storage, and the matrix with them. (Setting it first still
+    // tells the body's geoms that it moved.)
+    dBodySetQuaternion(body_, in.quaternion);
+    auto* q = const_cast<dReal*>(dBodyGetQuaternion(body_));
+    auto* r = const_cast<dReal*>(dBodyGetRotation(body_));
+    if (in.rotationIndex >= 0 && static_cast<size_t>(in.rotationIndex) < rotations.size()) {
+        std::copy(in.quaternion, in.quaternion + 4, q);
+        const ODEState::Rotation& rotation = rotations[static_cast<size_t>(in.rotationIndex)];
+        std::copy(rotation.begin(), rotation.end(), r);
+        rotationSet_ = true;
+    } else if (!std::equal(in.quaternion, in.quaternion + 4, q)) {
+        std::copy(in.quaternion, in.quaternion + 4, q);
+        dQtoR(q, r);
+    }
+    dBodySetLinearVel(body_, in.linearVelocity[0], in.linearVelocity[1], in.linearVelocity[2]);
+    dBodySetAngularVel(body_, in.angularVelocity[0], in.angularVelocity[1], in.angularVelocity[2]);
+    dBodySetForce(body_, 0, 0, 0);
+    dBodySetTorque(body_, 0, 0, 0);
+    // Enabling a body copies its idle limits into its count: with the
+    // captured count as limits for that moment, the count comes back.
+    const int idleSteps = dBodyGetAutoDisableSteps(body_);
+    const dReal idleTime = dBodyGetAutoDisableTime(body_);
+    dBodySetAutoDisableSteps(body_, in.idleStepsLeft);
+    dBodySetAutoDisableTime(body_, in.idleTimeLeft);
+    dBodyEnable(body_);
+    dBodySetAutoDisableSteps(body_, idleSteps);
+    dBodySetAutoDisableTime(body_, idleTime);
+    idleStepsLeft_ = in.idleStepsLeft;
+    idleTimeLeft_ = in.idleTimeLeft;
+    if (!in.enabled) {
+        dBodyDisable(body_);
+    }
+    poseChanged();
 }
 
 bool ODESolid::isAsleep() const {
@@ -536,6 +693,7 @@ void ODESolid::addShape(ODEShapeData* shape, dGeomID geom, const Matrix44& offse
 }
 
 void ODESolid::addShapeRecord(ODEShapeData* shape) {
+    countGeomChange();
     if (body_ != nullptr && shape->type != PLANE_SHAPE) {
         dGeomSetBody(shape->placedGeom(), body_);
     }

@@ -45,6 +45,9 @@ public:
     void addBlueprint(const Blueprint& bp);
     // A copy of the stored blueprint, or an empty one for an unknown name.
     Blueprint getBlueprint(const std::string& name) const;
+    // Forgets the blueprint of that name (an unknown name changes nothing),
+    // so that a file read again brings it back as the file now has it.
+    void removeBlueprint(const std::string& name);
 
     // Element readers. They keep no state; `filename` is used only in
     // messages. Only element children count: comments and text never stand

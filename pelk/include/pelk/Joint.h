@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "pelk/JointData.h"
 #include "pelk/Vec3.h"
@@ -65,6 +66,10 @@ public:
     // The stored, normalised axis; (0, 0, 0) for an axis value outside 0 to 2.
     Vec3 getAxis(int axis) const;
 
+    // Unique among everything the owning simulator has made; 0 before the
+    // simulator takes the joint.
+    std::uint64_t getSerial() const { return serial; }
+
     Solid* getSolid1() const { return solid1; }
     Solid* getSolid2() const { return solid2; }
 
@@ -93,6 +98,8 @@ protected:
     void separateAxes(const char* where, int fixed, int other);
 
 private:
+    friend class Simulator;  // numbers joints and puts their load back
+
     float kd = 0.5f;
     float ks = 0.5f;
     JointBreakMode breakMode = UNBREAKABLE_MODE;
@@ -105,6 +112,7 @@ private:
     Solid* solid2;
     std::array<Vec3, 3> axes;
     std::array<std::array<float, 2>, 3> limits{};
+    std::uint64_t serial = 0;
 };
 
 }  // namespace pelk

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "pelk/BlueprintInstance.h"
 #include "pelk/Matrix44.h"
 #include "pelk/Point3.h"
 #include "pelk/RayHit.h"
+#include "pelk/RestoreReport.h"
 #include "pelk/ServoMode.h"
 #include "pelk/SolverQuality.h"
 #include "pelk/Vec3.h"
@@ -19,9 +21,11 @@ class Joint;
 struct JointData;
 class Motor;
 class ServoMotor;
+class SimulatorState;
 class Solid;
 class Space;
 class SpringMotor;
+class StepListener;
 
 // The engine-neutral physical world: owns every solid, joint, motor and space
 // it creates, advances time in fixed steps and builds scenes from blueprints.
@@ -78,6 +82,31 @@ public:
     // Runs whole fixed steps for the elapsed real time (at most ten per call
     // while the step cap is on) and carries the rest over.
     void advance(float elapsed);
+    // Runs exactly one step now, whatever time advance has collected (which
+    // stays as it is). Pending poses reach the engine first, as in advance.
+    void step();
+
+    // Steps made since the simulator was created, and the simulated time
+    // they make up (the sum of their step sizes).
+    std::uint64_t getStepCount() const { return stepCount_; }
+    double getSimulatedTime() const { return simulatedTime_; }
+
+    // Hears of every finished step (none by default). Clear it before the
+    // listener goes away.
+    void setStepListener(StepListener* listener) { stepListener_ = listener; }
+    StepListener* getStepListener() const { return stepListener_; }
+
+    // Takes everything the simulator needs to go on from this moment exactly
+    // as it would: see SimulatorState. `out` keeps its storage for reuse.
+    void captureState(SimulatorState& out) const;
+    // Puts the world back to a moment captureState took from this simulator.
+    // What was destroyed since stays destroyed and what was made since is
+    // left as it is (the report counts both); whether a solid is static is
+    // not changed. A state that is empty or from another simulator is refused
+    // with a message and nothing changes. With no objects made or destroyed
+    // in between, the steps after a restore repeat those after the capture
+    // exactly, as far as the engine allows (ODE: bit for bit).
+    RestoreReport restoreState(const SimulatorState& state);
 
     // Destroys s, the joints attached to it, and every motor that drives s or
     // one of those joints. Safe inside a joint-break notification.
@@ -120,6 +149,23 @@ protected:
     // One engine step of getStepSize() seconds; called only by advance.
     virtual void stepEngine() = 0;
 
+    // The engine's part of captureState: called after the layer's records
+    // are filled (state.solids and state.joints in the order of getSolids()
+    // and getJoints()) but for each solid's velocities and sleep, which the
+    // engine fills in as it reads its bodies. An engine keeps what else it
+    // needs in state.engine, whose old contents it may reuse. The base keeps
+    // nothing of its own and fills velocities and sleep through the Solid
+    // interface.
+    virtual void captureEngineState(SimulatorState& state) const;
+    // The engine's part of restoreState, after the layer's own values (poses,
+    // forces, loads, motor targets, step count) are back. `solids` and
+    // `joints` line up with state.solids and state.joints: the object each
+    // record belongs to, or null where it is gone. The base puts poses,
+    // velocities and sleep back through the Solid interface, as far as the
+    // layer's float values go; an engine with a record of its own does better.
+    virtual void restoreEngineState(const SimulatorState& state, const std::vector<Solid*>& solids,
+                                    const std::vector<Joint*>& joints);
+
     // Deletes all solids, then joints, motors and spaces, each list from its
     // last element towards its first.
     void destroyAllObjects();
@@ -135,7 +181,10 @@ protected:
     void recordSolverQuality(SolverQuality q) { solverQuality_ = q; }
 
 private:
+    void pushPendingPoses();
     void stepOnce();
+    // Counts the step just made and tells the step listener.
+    void finishStep();
     void breakJoints();
     void limitVelocities(Solid* s);
     // Takes the joint out of the world: announces it if it broke, destroys
@@ -146,6 +195,11 @@ private:
 
     float stepSize_;
     float accumulator_ = 0.0f;
+    std::uint64_t stepCount_ = 0;
+    double simulatedTime_ = 0.0;
+    std::uint64_t id_;
+    std::uint64_t nextSerial_ = 1;
+    StepListener* stepListener_ = nullptr;
     float sleepTendency_ = 0.5f;
     SolverQuality solverQuality_ = QUALITY_MEDIUM;
     float defaultLinearDamping_ = 0.15f;

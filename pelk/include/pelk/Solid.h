@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "pelk/Material.h"
@@ -106,6 +107,11 @@ public:
     // One step's share of every queued force; called by the simulator.
     void applyQueuedForces(float stepSize);
     size_t getNumQueuedForces() const { return forces_.size(); }
+    const std::vector<TimedForce>& getQueuedForces() const { return forces_; }
+
+    // Unique among everything the owning simulator has made; 0 before the
+    // simulator takes the solid.
+    std::uint64_t getSerial() const { return serial_; }
 
 protected:
     // Hands one force to the engine for the current step (dynamic solids only).
@@ -117,12 +123,15 @@ private:
     // First, beside the object's start: the collision pass asks every
     // touching pair for its listeners.
     PhysicsListener* listener_ = nullptr;
+    friend class Simulator;  // numbers solids and puts their queues back
+
     std::vector<TimedForce> forces_;
     Matrix44 transform_;
     bool isStatic_;
     void* userData_ = nullptr;
     float linearDamping_;
     float angularDamping_;
+    std::uint64_t serial_ = 0;
 };
 
 }  // namespace pelk

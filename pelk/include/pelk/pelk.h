@@ -33,6 +33,12 @@
 #include "pelk/Space.h"
 #include "pelk/TimedForce.h"
 
+// Recording and rewinding
+#include "pelk/EngineState.h"
+#include "pelk/RestoreReport.h"
+#include "pelk/SimulatorState.h"
+#include "pelk/StepListener.h"
+
 // Joints
 #include "pelk/BallJoint.h"
 #include "pelk/FixedJoint.h"
