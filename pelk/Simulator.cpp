@@ -158,13 +158,39 @@ void Simulator::advance(float elapsed) {
     if (stepCapEnabled_ && accumulator_ >= 10.0f * stepSize_) {
         accumulator_ = 10.0f * stepSize_;
     }
+    // The counts stay those of the last step when this call runs none.
+    lastAdvance_.collisionNanoseconds = 0;
+    lastAdvance_.solverNanoseconds = 0;
+    lastAdvance_.layerNanoseconds = 0;
+    lastAdvance_.totalNanoseconds = 0;
+    lastAdvance_.steps = 0;
     while (accumulator_ >= stepSize_) {
         stepOnce();
         accumulator_ -= stepSize_;
     }
 }
 
+void Simulator::setStepRecording(bool on) {
+    stepRecording_ = on;
+    if (!on) {
+        contacts_.clear();
+        previousContacts_.clear();
+        restingContacts_ = 0;
+        const size_t steps = lastAdvance_.steps;
+        lastStep_ = StepStatistics();
+        lastAdvance_ = StepStatistics();
+        lastAdvance_.steps = steps;
+    }
+}
+
 void Simulator::stepOnce() {
+    // A listener may switch recording during the step: the step is recorded
+    // only when it is on from start to end.
+    const bool recording = stepRecording_;
+    const StepClock::time_point start = recording ? StepClock::now() : StepClock::time_point();
+    if (recording) {
+        beginStepRecord();
+    }
     for (size_t i = 0; i < motors_.size(); ++i) {
         motors_[i]->update();
     }
@@ -177,6 +203,128 @@ void Simulator::stepOnce() {
         limitVelocities(solids_[i]);
         solids_[i]->syncTransformFromEngine();
     }
+    if (recording && stepRecording_) {
+        finishStepRecord(start);
+    }
+    ++lastAdvance_.steps;
+}
+
+void Simulator::beginStepRecord() {
+    // The vectors trade places so that neither gives its memory back.
+    previousContacts_.swap(contacts_);
+    contacts_.clear();
+    restingContacts_ = 0;
+    engineCollision_ = StepClock::duration::zero();
+    engineSolver_ = StepClock::duration::zero();
+}
+
+void Simulator::finishStepRecord(StepClock::time_point start) {
+    previousContacts_.clear();
+    const std::int64_t total =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(StepClock::now() - start).count();
+    // Clamped, so that the parts never exceed the whole whatever an engine
+    // reports.
+    const std::int64_t collision = std::clamp<std::int64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(engineCollision_).count(), 0, total);
+    const std::int64_t solver = std::clamp<std::int64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(engineSolver_).count(), 0,
+        total - collision);
+    StepStatistics& step = lastStep_;
+    step.collisionNanoseconds = collision;
+    step.solverNanoseconds = solver;
+    step.layerNanoseconds = total - collision - solver;
+    step.totalNanoseconds = total;
+    step.steps = 1;
+    countSolids(step);
+    step.contacts = contacts_.size() - restingContacts_;
+    step.restingContacts = restingContacts_;
+    step.joints = joints_.size();
+    step.motors = motors_.size();
+
+    StepStatistics& advance = lastAdvance_;
+    const size_t steps = advance.steps;
+    const std::int64_t collisionSum = advance.collisionNanoseconds + collision;
+    const std::int64_t solverSum = advance.solverNanoseconds + solver;
+    const std::int64_t layerSum = advance.layerNanoseconds + step.layerNanoseconds;
+    const std::int64_t totalSum = advance.totalNanoseconds + total;
+    advance = step;
+    advance.collisionNanoseconds = collisionSum;
+    advance.solverNanoseconds = solverSum;
+    advance.layerNanoseconds = layerSum;
+    advance.totalNanoseconds = totalSum;
+    advance.steps = steps;
+}
+
+void Simulator::countSolids(StepStatistics& statistics) const {
+    statistics.awakeSolids = 0;
+    statistics.sleepingSolids = 0;
+    statistics.staticSolids = 0;
+    for (const Solid* s : solids_) {
+        if (s->isStatic()) {
+            ++statistics.staticSolids;
+        } else if (s->isAsleep()) {
+            ++statistics.sleepingSolids;
+        } else {
+            ++statistics.awakeSolids;
+        }
+    }
+}
+
+void Simulator::reportEngineTimes(StepClock::duration collision, StepClock::duration solver) {
+    engineCollision_ = collision;
+    engineSolver_ = solver;
+}
+
+void Simulator::recordContact(const ContactEvent& contact) {
+    if (!stepRecording_) {
+        return;
+    }
+    if (contact.solid != nullptr && contact.solid->isStatic() && contact.otherSolid != nullptr &&
+        !contact.otherSolid->isStatic()) {
+        ContactEvent turned = contact;
+        turned.solid = contact.otherSolid;
+        turned.otherSolid = contact.solid;
+        turned.normal = Vec3(-contact.normal.x, -contact.normal.y, -contact.normal.z);
+        contacts_.push_back(turned);
+        return;
+    }
+    contacts_.push_back(contact);
+}
+
+void Simulator::keepRestingContacts() {
+    if (!stepRecording_) {
+        return;
+    }
+    for (const ContactEvent& c : previousContacts_) {
+        const bool firstRests = c.solid->isStatic() || c.solid->isAsleep();
+        const bool secondRests = c.otherSolid->isStatic() || c.otherSolid->isAsleep();
+        // Two static solids never touch; one of them was made static since.
+        const bool bothStatic = c.solid->isStatic() && c.otherSolid->isStatic();
+        if (firstRests && secondRests && !bothStatic) {
+            contacts_.push_back(c);
+        }
+    }
+    restingContacts_ = contacts_.size();
+}
+
+void Simulator::forgetContactsOf(const Solid* s) {
+    auto touches = [s](const ContactEvent& c) { return c.solid == s || c.otherSolid == s; };
+    size_t kept = 0;
+    size_t keptResting = 0;
+    for (size_t i = 0; i < contacts_.size(); ++i) {
+        if (touches(contacts_[i])) {
+            continue;
+        }
+        if (i < restingContacts_) {
+            ++keptResting;
+        }
+        contacts_[kept++] = contacts_[i];
+    }
+    contacts_.resize(kept);
+    restingContacts_ = keptResting;
+    previousContacts_.erase(
+        std::remove_if(previousContacts_.begin(), previousContacts_.end(), touches),
+        previousContacts_.end());
 }
 
 void Simulator::breakJoints() {
@@ -280,6 +428,7 @@ void Simulator::destroySolid(Solid* s) {
         return;
     }
     swapRemove(solids_, static_cast<size_t>(it - solids_.begin()));
+    forgetContactsOf(s);
     if (destructionListener_ != nullptr) {
         destructionListener_->onSolidDestroyed(s);
     }
@@ -394,6 +543,9 @@ Joint* Simulator::createJoint(const JointData& j, Solid* s1, Solid* s2) {
 }
 
 void Simulator::destroyAllObjects() {
+    contacts_.clear();
+    previousContacts_.clear();
+    restingContacts_ = 0;
     while (!solids_.empty()) {
         Solid* s = solids_.back();
         solids_.pop_back();

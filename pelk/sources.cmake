@@ -8,6 +8,9 @@ set(PELK_PUBLIC_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/BlueprintInstance.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/BlueprintManager.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/ContactEvent.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/DebugColour.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/DebugDraw.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/DebugDrawFlags.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/DestructionListener.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/FixedJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Hinge2Joint.h
@@ -35,6 +38,7 @@ set(PELK_PUBLIC_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Space.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SpringKind.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SpringMotor.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/StepStatistics.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/TimedForce.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/UniversalJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Vec3.h)
@@ -43,6 +47,9 @@ set(PELK_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/AngleBetween.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Blueprint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BlueprintManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DebugDraw.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DebugGeometry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DebugGeometry.h
     ${CMAKE_CURRENT_LIST_DIR}/Finite.h
     ${CMAKE_CURRENT_LIST_DIR}/Joint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Log.cpp
@@ -50,6 +57,7 @@ set(PELK_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Point3.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ServoMotor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Simulator.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SimulatorDebugDraw.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Solid.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpringMotor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/XmlNesting.cpp

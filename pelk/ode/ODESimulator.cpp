@@ -169,6 +169,11 @@ void ODESimulator::stepEngine() {
     for (Solid* s : getSolids()) {
         dampSolid(s);
     }
+    const bool timing = isStepRecording();
+    // The collision below skips pairs that all sleep or are static.
+    keepRestingContacts();
+    const StepClock::time_point collisionStart =
+        timing ? StepClock::now() : StepClock::time_point();
     // Every pair is tested once: the root space and each nested space test
     // their own members against each other; a member that is a space is
     // tested against the other party by descending into it.
@@ -177,6 +182,7 @@ void ODESimulator::stepEngine() {
         dSpaceCollide(static_cast<ODESpace*>(space)->getSpaceID(), this,
                       &ODESimulator::nearCallback);
     }
+    const StepClock::time_point solverStart = timing ? StepClock::now() : StepClock::time_point();
     // ODE's quick step reorders constraints with one random generator shared
     // by the whole process: each simulator keeps a seed of its own, so that
     // its steps do not depend on what other simulators stepped before.
@@ -185,6 +191,9 @@ void ODESimulator::stepEngine() {
         dWorldQuickStep(world_, getStepSize());
     } else {
         dWorldStep(world_, getStepSize());
+    }
+    if (timing) {
+        reportEngineTimes(solverStart - collisionStart, StepClock::now() - solverStart);
     }
     randomSeed_ = dRandGetSeed();
     dJointGroupEmpty(contactGroup_);
@@ -291,10 +300,21 @@ void ODESimulator::collidePair(dGeomID o1, dGeomID o2) {
     }
     dContact contact{};
     contact.surface = contactSurface(d1->material, d2->material);
+    const bool recording = isStepRecording();
     for (int i = 0; i < n; ++i) {
         contact.geom = contacts[i];
         dJointID joint = dJointCreateContact(world_, contactGroup_, &contact);
         attachContact(joint, attachment);
+        if (recording) {
+            // ODE's normal points into the first geom: it pushes s1 away.
+            ContactEvent made;
+            made.solid = s1;
+            made.otherSolid = s2;
+            made.point = Point3(contacts[i].pos[0], contacts[i].pos[1], contacts[i].pos[2]);
+            made.normal = Vec3(contacts[i].normal[0], contacts[i].normal[1], contacts[i].normal[2]);
+            made.depth = static_cast<float>(contacts[i].depth);
+            recordContact(made);
+        }
     }
 }
 

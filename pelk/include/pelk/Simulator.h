@@ -1,19 +1,23 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <vector>
 
 #include "pelk/BlueprintInstance.h"
+#include "pelk/ContactEvent.h"
 #include "pelk/Matrix44.h"
 #include "pelk/Point3.h"
 #include "pelk/RayHit.h"
 #include "pelk/ServoMode.h"
 #include "pelk/SolverQuality.h"
+#include "pelk/StepStatistics.h"
 #include "pelk/Vec3.h"
 
 namespace pelk {
 
 class Blueprint;
+class DebugDraw;
 class DestructionListener;
 class Joint;
 struct JointData;
@@ -107,6 +111,32 @@ public:
     void setStepCapEnabled(bool enabled) { stepCapEnabled_ = enabled; }
     bool isStepCapEnabled() const { return stepCapEnabled_; }
 
+    // Draws what `flags` select (DebugDrawFlag values combined with |) into
+    // the sink, as the engine holds it now; contacts are those of the last
+    // step (getContacts). Unknown flag bits are reported and left out.
+    void debugDraw(DebugDraw& draw, unsigned int flags);
+
+    // Step recording: each step's statistics and contacts are kept for
+    // profilers and debug drawing. On by default; it costs well under 1 % of
+    // a step. Switching it off forgets what was recorded.
+    void setStepRecording(bool on);
+    bool isStepRecording() const { return stepRecording_; }
+
+    // The contacts of the last step, each seen from its first solid (the
+    // normal pushes `solid` away from `otherSolid`); a dynamic solid touching
+    // a static one is always `solid`. Only contacts that acted are listed,
+    // first those of resting solids: engines that do not test sleeping solids
+    // again keep the contacts of a pair whose solids all sleep or are static
+    // from the step in which they were made. Empty while recording is off.
+    const std::vector<ContactEvent>& getContacts() const { return contacts_; }
+
+    // The last step's statistics, and those of the last call to advance
+    // (times summed over its steps, counts after its last one). All zero
+    // while recording is off, except the advance's number of steps, which is
+    // always counted.
+    const StepStatistics& getLastStepStatistics() const { return lastStep_; }
+    const StepStatistics& getAdvanceStatistics() const { return lastAdvance_; }
+
     size_t getNumSolids() const { return solids_.size(); }
     size_t getNumJoints() const { return joints_.size(); }
     size_t getNumMotors() const { return motors_.size(); }
@@ -117,8 +147,20 @@ public:
     const std::vector<Space*>& getSpaces() const { return spaces_; }
 
 protected:
+    using StepClock = std::chrono::steady_clock;
+
     // One engine step of getStepSize() seconds; called only by advance.
     virtual void stepEngine() = 0;
+
+    // While recording, an engine reports from stepEngine how long its
+    // collision detection and its solver took, and every contact it creates
+    // (seen from its first solid; the simulator puts a dynamic solid first).
+    void reportEngineTimes(StepClock::duration collision, StepClock::duration solver);
+    void recordContact(const ContactEvent& contact);
+    // For engines that skip pairs whose solids all sleep or are static: keeps
+    // such pairs' contacts from the previous step. Call before recording the
+    // step's new contacts.
+    void keepRestingContacts();
 
     // Deletes all solids, then joints, motors and spaces, each list from its
     // last element towards its first.
@@ -136,6 +178,10 @@ protected:
 
 private:
     void stepOnce();
+    void beginStepRecord();
+    void finishStepRecord(StepClock::time_point start);
+    void countSolids(StepStatistics& statistics) const;
+    void forgetContactsOf(const Solid* s);
     void breakJoints();
     void limitVelocities(Solid* s);
     // Takes the joint out of the world: announces it if it broke, destroys
@@ -158,6 +204,16 @@ private:
     std::vector<Joint*> joints_;
     std::vector<Motor*> motors_;
     std::vector<Space*> spaces_;
+
+    bool stepRecording_ = true;
+    std::vector<ContactEvent> contacts_;
+    // The contacts of the step before, while a step is being recorded.
+    std::vector<ContactEvent> previousContacts_;
+    std::size_t restingContacts_ = 0;
+    StepClock::duration engineCollision_{};
+    StepClock::duration engineSolver_{};
+    StepStatistics lastStep_;
+    StepStatistics lastAdvance_;
 };
 
 // Creates the ODE-backed simulator; the caller deletes it.

@@ -49,5 +49,9 @@
 #include "pelk/SpringMotor.h"
 
 // Diagnostics
+#include "pelk/DebugColour.h"
+#include "pelk/DebugDraw.h"
+#include "pelk/DebugDrawFlags.h"
 #include "pelk/Log.h"
 #include "pelk/LogRecord.h"
+#include "pelk/StepStatistics.h"
