@@ -172,4 +172,25 @@ END {
     } else {
         print "not run (the programs were not built)"
     }
+
+    print ""
+    print "7. Step statistics and contact recording: time per step with and without, stepped alternately"
+    printf "%-34s %12s %12s %8s %10s %8s\n", "", "with", "without", "ratio", "ratio cv", "drift"
+    split("BM_StatisticsCost BM_ContactRecordingCost", names, " ")
+    split("statistics|contact recording", labels, "|")
+    split("0 125 1000", sizes, " ")
+    split("shipped scene|pile of 125|pile of 1000", sizeLabels, "|")
+    for (i = 1; i <= 2; ++i) {
+        for (j = 1; j <= 3; ++j) {
+            k = names[i] "/" sizes[j]
+            if (!(k in us)) continue
+            rcv = "-"
+            if (counterMean[k, "ratio"] > 0) {
+                rcv = sprintf("%.1f%%", 100 * counterDev[k, "ratio"] / counterMean[k, "ratio"])
+            }
+            printf "%-34s %12s %12s %8.3f %10s %8g\n", labels[i] ", " sizeLabels[j],
+                fmt(counter[k, "on_us"]), fmt(counter[k, "off_us"]), counter[k, "ratio"], rcv,
+                counter[k, "drift"]
+        }
+    }
 }

@@ -170,27 +170,32 @@ void Simulator::advance(float elapsed) {
     }
 }
 
-void Simulator::setStepRecording(bool on) {
-    stepRecording_ = on;
+void Simulator::setStatisticsEnabled(bool on) {
+    statisticsEnabled_ = on;
     if (!on) {
-        contacts_.clear();
-        previousContacts_.clear();
-        restingContacts_ = 0;
         const size_t steps = lastAdvance_.steps;
         lastStep_ = StepStatistics();
         lastAdvance_ = StepStatistics();
         lastAdvance_.steps = steps;
+        solidsCounted_ = true;
+    }
+}
+
+void Simulator::setContactRecording(bool on) {
+    contactRecording_ = on;
+    if (!on) {
+        contacts_.clear();
+        previousContacts_.clear();
+        restingContacts_ = 0;
     }
 }
 
 void Simulator::stepOnce() {
-    // A listener may switch recording during the step: the step is recorded
-    // only when it is on from start to end.
-    const bool recording = stepRecording_;
-    const StepClock::time_point start = recording ? StepClock::now() : StepClock::time_point();
-    if (recording) {
-        beginStepRecord();
-    }
+    // A listener may switch statistics during the step: the step is measured
+    // only when they are on from its start to its end.
+    const bool measuring = statisticsEnabled_;
+    const StepClock::time_point start = measuring ? StepClock::now() : StepClock::time_point();
+    beginContacts();
     for (size_t i = 0; i < motors_.size(); ++i) {
         motors_[i]->update();
     }
@@ -203,23 +208,27 @@ void Simulator::stepOnce() {
         limitVelocities(solids_[i]);
         solids_[i]->syncTransformFromEngine();
     }
-    if (recording && stepRecording_) {
-        finishStepRecord(start);
+    previousContacts_.clear();
+    if (measuring && statisticsEnabled_) {
+        finishStepStatistics(start);
     }
     ++lastAdvance_.steps;
 }
 
-void Simulator::beginStepRecord() {
+void Simulator::beginContacts() {
+    madeContacts_ = 0;
+    engineCollision_ = StepClock::duration::zero();
+    engineSolver_ = StepClock::duration::zero();
+    if (!contactRecording_) {
+        return;
+    }
     // The vectors trade places so that neither gives its memory back.
     previousContacts_.swap(contacts_);
     contacts_.clear();
     restingContacts_ = 0;
-    engineCollision_ = StepClock::duration::zero();
-    engineSolver_ = StepClock::duration::zero();
 }
 
-void Simulator::finishStepRecord(StepClock::time_point start) {
-    previousContacts_.clear();
+void Simulator::finishStepStatistics(StepClock::time_point start) {
     const std::int64_t total =
         std::chrono::duration_cast<std::chrono::nanoseconds>(StepClock::now() - start).count();
     // Clamped, so that the parts never exceed the whole whatever an engine
@@ -235,8 +244,8 @@ void Simulator::finishStepRecord(StepClock::time_point start) {
     step.layerNanoseconds = total - collision - solver;
     step.totalNanoseconds = total;
     step.steps = 1;
-    countSolids(step);
-    step.contacts = contacts_.size() - restingContacts_;
+    solidsCounted_ = false;
+    step.contacts = madeContacts_;
     step.restingContacts = restingContacts_;
     step.joints = joints_.size();
     step.motors = motors_.size();
@@ -255,18 +264,37 @@ void Simulator::finishStepRecord(StepClock::time_point start) {
     advance.steps = steps;
 }
 
-void Simulator::countSolids(StepStatistics& statistics) const {
-    statistics.awakeSolids = 0;
-    statistics.sleepingSolids = 0;
-    statistics.staticSolids = 0;
+const StepStatistics& Simulator::getLastStepStatistics() const {
+    countSolids();
+    return lastStep_;
+}
+
+const StepStatistics& Simulator::getAdvanceStatistics() const {
+    countSolids();
+    return lastAdvance_;
+}
+
+void Simulator::countSolids() const {
+    if (solidsCounted_) {
+        return;
+    }
+    solidsCounted_ = true;
+    size_t awake = 0;
+    size_t sleeping = 0;
+    size_t statics = 0;
     for (const Solid* s : solids_) {
         if (s->isStatic()) {
-            ++statistics.staticSolids;
+            ++statics;
         } else if (s->isAsleep()) {
-            ++statistics.sleepingSolids;
+            ++sleeping;
         } else {
-            ++statistics.awakeSolids;
+            ++awake;
         }
+    }
+    for (StepStatistics* record : {&lastStep_, &lastAdvance_}) {
+        record->awakeSolids = awake;
+        record->sleepingSolids = sleeping;
+        record->staticSolids = statics;
     }
 }
 
@@ -276,7 +304,7 @@ void Simulator::reportEngineTimes(StepClock::duration collision, StepClock::dura
 }
 
 void Simulator::recordContact(const ContactEvent& contact) {
-    if (!stepRecording_) {
+    if (!contactRecording_) {
         return;
     }
     if (contact.solid != nullptr && contact.solid->isStatic() && contact.otherSolid != nullptr &&
@@ -292,17 +320,20 @@ void Simulator::recordContact(const ContactEvent& contact) {
 }
 
 void Simulator::keepRestingContacts() {
-    if (!stepRecording_) {
+    if (!contactRecording_) {
         return;
     }
+    auto rests = [](const Solid* s) { return s->isStatic() || s->isAsleep(); };
     for (const ContactEvent& c : previousContacts_) {
-        const bool firstRests = c.solid->isStatic() || c.solid->isAsleep();
-        const bool secondRests = c.otherSolid->isStatic() || c.otherSolid->isAsleep();
-        // Two static solids never touch; one of them was made static since.
-        const bool bothStatic = c.solid->isStatic() && c.otherSolid->isStatic();
-        if (firstRests && secondRests && !bothStatic) {
-            contacts_.push_back(c);
+        // Most contacts are of awake solids: the first test settles them.
+        if (!rests(c.solid) || !rests(c.otherSolid)) {
+            continue;
         }
+        // Two static solids never touch; one of them was made static since.
+        if (c.solid->isStatic() && c.otherSolid->isStatic()) {
+            continue;
+        }
+        contacts_.push_back(c);
     }
     restingContacts_ = contacts_.size();
 }

@@ -169,7 +169,7 @@ void ODESimulator::stepEngine() {
     for (Solid* s : getSolids()) {
         dampSolid(s);
     }
-    const bool timing = isStepRecording();
+    const bool timing = timingStep();
     // The collision below skips pairs that all sleep or are static.
     keepRestingContacts();
     const StepClock::time_point collisionStart =
@@ -300,7 +300,8 @@ void ODESimulator::collidePair(dGeomID o1, dGeomID o2) {
     }
     dContact contact{};
     contact.surface = contactSurface(d1->material, d2->material);
-    const bool recording = isStepRecording();
+    const bool recording = isContactRecording();
+    countContacts(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         contact.geom = contacts[i];
         dJointID joint = dJointCreateContact(world_, contactGroup_, &contact);

@@ -349,6 +349,7 @@ class DebugDrawTableTest : public testing::TestWithParam<DrawCase> {};
 TEST_P(DebugDrawTableTest, SceneGivesItsPrimitives) {
     const DrawCase& c = GetParam();
     auto sim = makeSimulator(Vec3(0.0f, -9.81f, 0.0f));
+    sim->setContactRecording(true);
     const Scene scene = c.build(*sim);
     RecordingDraw draw;
     const std::string output = pelktest::captured([&] { sim->debugDraw(draw, c.flags); });
@@ -391,6 +392,7 @@ TEST(DebugDrawFlagsTest, UnknownFlagsAreReportedAndTheRestIsDrawn) {
 
 TEST(DebugDrawFlagsTest, AllFlagsTogetherGiveEveryKind) {
     auto sim = makeSimulator(Vec3(0.0f, -9.81f, 0.0f));
+    sim->setContactRecording(true);
     addGround(*sim);
     addBoxSolid(*sim, false, at(0.0f, 0.499f, 0.0f), Vec3(1.0f, 1.0f, 1.0f));
     hingeScene(*sim, true);
@@ -407,6 +409,7 @@ TEST(DebugDrawFlagsTest, AllFlagsTogetherGiveEveryKind) {
 
 TEST(DebugDrawTextTest, LabelsGoOnlyToSinksThatWantThem) {
     auto sim = makeSimulator();
+    sim->setContactRecording(true);
     addGround(*sim);
     addBoxSolid(*sim, false, at(0.0f, 0.499f, 0.0f), Vec3(1.0f, 1.0f, 1.0f));
     Matrix44 slid = at(5.0f, 5.0f, 0.0f);

@@ -38,6 +38,7 @@ bool byPosition(const ContactEvent& a, const ContactEvent& b) {
 // pair at the poses the step starts from, not those of a later test.
 TEST(ODEContactRecordTest, TheStepRecordsTheContactsODEMade) {
     auto sim = makeSimulator(Vec3(0.0f, -9.81f, 0.0f));
+    sim->setContactRecording(true);
     Solid* ground = sim->createSolid(true, Matrix44());
     float plane[4] = {0.0f, 1.0f, 0.0f, 0.0f};
     ground->addPlane(plane, defaultMaterial);
@@ -88,6 +89,7 @@ public:
 
 TEST(ODEContactRecordTest, RejectedContactsAreNotRecorded) {
     auto sim = makeSimulator(Vec3(0.0f, -9.81f, 0.0f));
+    sim->setContactRecording(true);
     RejectAll reject;
     Solid* lower = addBoxSolid(*sim, true, at(0.0f, 0.0f, 0.0f), Vec3(1.0f, 1.0f, 1.0f));
     Solid* upper = addBoxSolid(*sim, false, at(0.0f, 0.99f, 0.0f), Vec3(1.0f, 1.0f, 1.0f));

@@ -57,6 +57,7 @@ class StatisticsScene : public testing::Test {
 protected:
     void SetUp() override {
         sim = makeSimulator(Vec3(0.0f, -9.81f, 0.0f));
+        sim->setContactRecording(true);
         ground = sim->createSolid(true, Matrix44());
         float plane[4] = {0.0f, 1.0f, 0.0f, 0.0f};
         ground->addPlane(plane, defaultMaterial);
@@ -169,10 +170,12 @@ TEST_F(StatisticsScene, ASolidMadeStaticKeepsNoRestingContact) {
     EXPECT_TRUE(sim->getContacts().empty()) << "two static solids do not touch";
 }
 
-TEST_F(StatisticsScene, RecordingOffKeepsNothingButTheNumberOfSteps) {
+TEST_F(StatisticsScene, BothOffKeepNothingButTheNumberOfSteps) {
     step();
-    sim->setStepRecording(false);
-    EXPECT_FALSE(sim->isStepRecording());
+    sim->setStatisticsEnabled(false);
+    sim->setContactRecording(false);
+    EXPECT_FALSE(sim->isStatisticsEnabled());
+    EXPECT_FALSE(sim->isContactRecording());
     EXPECT_TRUE(sim->getContacts().empty());
     sim->advance(sim->getStepSize() * 3.0f);
     EXPECT_TRUE(sim->getContacts().empty());
@@ -182,7 +185,8 @@ TEST_F(StatisticsScene, RecordingOffKeepsNothingButTheNumberOfSteps) {
     EXPECT_EQ(countsOf(s), (Counts{0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(countsOf(sim->getLastStepStatistics()), (Counts{0, 0, 0, 0, 0, 0, 0}));
 
-    sim->setStepRecording(true);
+    sim->setStatisticsEnabled(true);
+    sim->setContactRecording(true);
     step();
     EXPECT_EQ(countsOf(sim->getLastStepStatistics()), (Counts{2, 1, 2, 4, 0, 1, 1}));
     expectTimesAddUp(sim->getLastStepStatistics());
@@ -195,17 +199,35 @@ TEST_F(StatisticsScene, ABrokenJointIsNotCountedInItsStep) {
     EXPECT_EQ(sim->getLastStepStatistics().joints, 0u);
 }
 
-TEST(StatisticsDefaultsTest, RecordingIsOnAndEmptyBeforeTheFirstStep) {
+TEST(StatisticsDefaultsTest, StatisticsAreOnAndEmptyBeforeTheFirstStep) {
     auto sim = makeSimulator();
-    EXPECT_TRUE(sim->isStepRecording());
+    EXPECT_TRUE(sim->isStatisticsEnabled());
+    EXPECT_FALSE(sim->isContactRecording());
     EXPECT_TRUE(sim->getContacts().empty());
     EXPECT_EQ(sim->getLastStepStatistics().steps, 0u);
     EXPECT_EQ(sim->getAdvanceStatistics().steps, 0u);
     EXPECT_EQ(sim->getLastStepStatistics().totalNanoseconds, 0);
 }
 
+// Contacts are kept only on request, but the statistics count them anyway.
+TEST(StatisticsDefaultsTest, ContactsAreCountedButNotKeptUnlessRecorded) {
+    auto sim = makeSimulator(Vec3(0.0f, -9.81f, 0.0f));
+    Solid* ground = sim->createSolid(true, Matrix44());
+    float plane[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+    ground->addPlane(plane, defaultMaterial);
+    Solid* box = addBoxSolid(*sim, false, at(0.0f, 0.499f, 0.0f), 1.0f);
+    sim->advance(sim->getStepSize());
+    EXPECT_TRUE(sim->getContacts().empty());
+    EXPECT_EQ(sim->getLastStepStatistics().contacts, 4u);
+    box->setAsleep(true);
+    sim->advance(sim->getStepSize());
+    EXPECT_EQ(sim->getLastStepStatistics().contacts, 0u);
+    EXPECT_EQ(sim->getLastStepStatistics().restingContacts, 0u) << "none were kept";
+}
+
 TEST(StatisticsDefaultsTest, AReleasedSimulatorForgetsItsContacts) {
     auto sim = makeSimulator(Vec3(0.0f, -9.81f, 0.0f));
+    sim->setContactRecording(true);
     Solid* ground = sim->createSolid(true, Matrix44());
     float plane[4] = {0.0f, 1.0f, 0.0f, 0.0f};
     ground->addPlane(plane, defaultMaterial);

@@ -10,7 +10,8 @@ enum DebugDrawFlag : unsigned int {
     DRAW_SHAPES = 1u << 0,
     // Each solid's axis-aligned bounds as the engine keeps them.
     DRAW_BOUNDS = 1u << 1,
-    // The last step's contacts: point, normal and depth.
+    // The last step's contacts: point, normal and depth. Only while the
+    // simulator records them (Simulator::setContactRecording).
     DRAW_CONTACTS = 1u << 2,
     // Joint anchors, axes and the limits that are set.
     DRAW_JOINTS = 1u << 3,

@@ -113,14 +113,31 @@ public:
 
     // Draws what `flags` select (DebugDrawFlag values combined with |) into
     // the sink, as the engine holds it now; contacts are those of the last
-    // step (getContacts). Unknown flag bits are reported and left out.
+    // step (getContacts), so they need contact recording on. Unknown flag
+    // bits are reported and left out.
     void debugDraw(DebugDraw& draw, unsigned int flags);
 
-    // Step recording: each step's statistics and contacts are kept for
-    // profilers and debug drawing. On by default; it costs well under 1 % of
-    // a step. Switching it off forgets what was recorded.
-    void setStepRecording(bool on);
-    bool isStepRecording() const { return stepRecording_; }
+    // Step statistics: what each step cost and what it worked on (see
+    // StepStatistics). On by default; measuring costs about 1 % of a small
+    // step and far less of a large one. Switching it off zeroes the records.
+    void setStatisticsEnabled(bool on);
+    bool isStatisticsEnabled() const { return statisticsEnabled_; }
+
+    // The last step's statistics, and those of the last call to advance
+    // (times summed over its steps, counts after its last one). All zero
+    // while statistics are off, except the advance's number of steps, which
+    // is always counted. The solids are counted by state when a record is
+    // first read after a step, not in the step itself, where asking every
+    // solid would cost more than the rest of the measuring together.
+    const StepStatistics& getLastStepStatistics() const;
+    const StepStatistics& getAdvanceStatistics() const;
+
+    // Contact recording: every step keeps the contacts it made, for
+    // getContacts and debug drawing. Off by default, as keeping them costs a
+    // few per cent of a step in a scene at rest; switching it off forgets
+    // them.
+    void setContactRecording(bool on);
+    bool isContactRecording() const { return contactRecording_; }
 
     // The contacts of the last step, each seen from its first solid (the
     // normal pushes `solid` away from `otherSolid`); a dynamic solid touching
@@ -129,13 +146,6 @@ public:
     // again keep the contacts of a pair whose solids all sleep or are static
     // from the step in which they were made. Empty while recording is off.
     const std::vector<ContactEvent>& getContacts() const { return contacts_; }
-
-    // The last step's statistics, and those of the last call to advance
-    // (times summed over its steps, counts after its last one). All zero
-    // while recording is off, except the advance's number of steps, which is
-    // always counted.
-    const StepStatistics& getLastStepStatistics() const { return lastStep_; }
-    const StepStatistics& getAdvanceStatistics() const { return lastAdvance_; }
 
     size_t getNumSolids() const { return solids_.size(); }
     size_t getNumJoints() const { return joints_.size(); }
@@ -152,10 +162,13 @@ protected:
     // One engine step of getStepSize() seconds; called only by advance.
     virtual void stepEngine() = 0;
 
-    // While recording, an engine reports from stepEngine how long its
-    // collision detection and its solver took, and every contact it creates
+    // What an engine reports from stepEngine: while timingStep(), how long
+    // its collision detection and its solver took; always the number of
+    // contacts it creates; and while isContactRecording(), each of them
     // (seen from its first solid; the simulator puts a dynamic solid first).
+    bool timingStep() const { return statisticsEnabled_; }
     void reportEngineTimes(StepClock::duration collision, StepClock::duration solver);
+    void countContacts(std::size_t made) { madeContacts_ += made; }
     void recordContact(const ContactEvent& contact);
     // For engines that skip pairs whose solids all sleep or are static: keeps
     // such pairs' contacts from the previous step. Call before recording the
@@ -178,9 +191,9 @@ protected:
 
 private:
     void stepOnce();
-    void beginStepRecord();
-    void finishStepRecord(StepClock::time_point start);
-    void countSolids(StepStatistics& statistics) const;
+    void beginContacts();
+    void finishStepStatistics(StepClock::time_point start);
+    void countSolids() const;
     void forgetContactsOf(const Solid* s);
     void breakJoints();
     void limitVelocities(Solid* s);
@@ -205,15 +218,20 @@ private:
     std::vector<Motor*> motors_;
     std::vector<Space*> spaces_;
 
-    bool stepRecording_ = true;
+    bool statisticsEnabled_ = true;
+    bool contactRecording_ = false;
     std::vector<ContactEvent> contacts_;
     // The contacts of the step before, while a step is being recorded.
     std::vector<ContactEvent> previousContacts_;
     std::size_t restingContacts_ = 0;
+    // Contacts the engine made in the step being taken.
+    std::size_t madeContacts_ = 0;
     StepClock::duration engineCollision_{};
     StepClock::duration engineSolver_{};
-    StepStatistics lastStep_;
-    StepStatistics lastAdvance_;
+    // Mutable: the solids are counted when the records are read.
+    mutable StepStatistics lastStep_;
+    mutable StepStatistics lastAdvance_;
+    mutable bool solidsCounted_ = true;
 };
 
 // Creates the ODE-backed simulator; the caller deletes it.
