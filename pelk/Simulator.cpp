@@ -182,6 +182,9 @@ void Simulator::setStatisticsEnabled(bool on) {
 }
 
 void Simulator::setContactRecording(bool on) {
+    if (on && !contactRecording_) {
+        restingContactsUnknown_ = true;
+    }
     contactRecording_ = on;
     if (!on) {
         contacts_.clear();
@@ -209,6 +212,9 @@ void Simulator::stepOnce() {
         solids_[i]->syncTransformFromEngine();
     }
     previousContacts_.clear();
+    if (contactRecording_) {
+        restingContactsUnknown_ = false;
+    }
     if (measuring && statisticsEnabled_) {
         finishStepStatistics(start);
     }
@@ -317,6 +323,18 @@ void Simulator::recordContact(const ContactEvent& contact) {
         return;
     }
     contacts_.push_back(contact);
+}
+
+void Simulator::recordRestingContact(const ContactEvent& contact) {
+    if (!contactRecording_) {
+        return;
+    }
+    const size_t before = contacts_.size();
+    recordContact(contact);
+    // Moved in behind the other resting contacts.
+    std::rotate(contacts_.begin() + static_cast<std::ptrdiff_t>(restingContacts_),
+                contacts_.begin() + static_cast<std::ptrdiff_t>(before), contacts_.end());
+    ++restingContacts_;
 }
 
 void Simulator::keepRestingContacts() {

@@ -225,14 +225,19 @@ void Simulator::debugDraw(DebugDraw& draw, unsigned int flags) {
                       flags & ~static_cast<unsigned int>(DRAW_ALL));
         logWarning("pelk::Simulator::debugDraw", text);
     }
-    if ((flags & DRAW_SHAPES) != 0) {
-        for (const Solid* s : solids_) {
-            drawSolid(draw, *s);
-        }
-    }
+    // Bounds first: where they meet an outline, the outline is drawn last.
     if ((flags & DRAW_BOUNDS) != 0) {
         for (const Solid* s : solids_) {
-            drawBounds(draw, *s);
+            if (draw.wantsSolid(*s)) {
+                drawBounds(draw, *s);
+            }
+        }
+    }
+    if ((flags & DRAW_SHAPES) != 0) {
+        for (const Solid* s : solids_) {
+            if (draw.wantsSolid(*s)) {
+                drawSolid(draw, *s);
+            }
         }
     }
     if ((flags & DRAW_CONTACTS) != 0) {

@@ -12,6 +12,7 @@
 
 #include <utility>
 
+#include "app/demo/DebugViews.h"
 #include "app/demo/DemoFrameListener.h"
 #include "app/demo/FlammableEntity.h"
 #include "app/demo/PhysicalEntity.h"
@@ -109,7 +110,11 @@ void DemoApplication::createScene() {
 
     player = new Player(PLAYER_X, PLAYER_Y, PLAYER_Z, PLAYER_SIZE, simulator);
     player->setCamera(camera);
+    player->setName("player");
     entities.push_back(player);
+    for (const auto& [name, joint] : instance.joints) {
+        jointNames[joint] = name;
+    }
 
     for (const auto& [name, entry] : instance.solids) {
         addSolidEntity(name, entry);
@@ -145,6 +150,7 @@ void DemoApplication::addSolidEntity(const std::string& name, const pelk::SolidE
         entity = new PhysicalEntity(node, simulator);
     }
     entity->setSolid(entry.solid);
+    entity->setName(name);
 
     const std::string mesh = entry.getParam("mesh");
     if (!mesh.empty()) {
@@ -173,6 +179,10 @@ void DemoApplication::addSolidEntity(const std::string& name, const pelk::SolidE
 }
 
 void DemoApplication::createFrameListener() {
-    frameListener = new DemoFrameListener(window, player, entities, simulator);
+    auto* listener = new DemoFrameListener(window, player, entities, simulator);
+    if (listener->getDebugViews() != nullptr) {
+        listener->getDebugViews()->setJointNames(jointNames);
+    }
+    frameListener = listener;
     root->addFrameListener(frameListener);
 }

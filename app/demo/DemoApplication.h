@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "app/shell/BaseApplication.h"
 
 namespace pelk {
+class Joint;
 class Simulator;
 struct SolidEntry;
 }  // namespace pelk
@@ -53,4 +55,6 @@ private:
     Player* player = nullptr;
     DemoOptions options;
     RecentMessages messages;
+    // The blueprint's joints by name, for the inspector.
+    std::map<const pelk::Joint*, std::string> jointNames;
 };

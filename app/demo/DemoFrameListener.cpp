@@ -3,6 +3,7 @@
 #include <OgreCamera.h>
 #include <OgreMath.h>
 
+#include "app/demo/DebugViews.h"
 #include "app/demo/FlammableEntity.h"
 #include "app/demo/PhysicalEntity.h"
 #include "app/demo/Player.h"
@@ -23,7 +24,12 @@ DemoFrameListener::DemoFrameListener(Ogre::RenderWindow* window, Player* player,
       entities(entities),
       player(player) {
     enablePanels();
+    if (camera != nullptr) {
+        debugViews = std::make_unique<DebugViews>(window, camera, simulator, panels.get(), player);
+    }
 }
+
+DemoFrameListener::~DemoFrameListener() = default;
 
 bool DemoFrameListener::frameStarted(const Ogre::FrameEvent& event) {
     if (isWindowClosed()) {
@@ -42,14 +48,32 @@ bool DemoFrameListener::frameStarted(const Ogre::FrameEvent& event) {
     if (!handleKeys(event)) {
         return false;
     }
+    if (debugViews != nullptr) {
+        debugViews->handleKeys(snapshot);
+    }
     handlePlayerMouse();
     if (simulator != nullptr) {
         simulator->advance(dt);
     }
-    // Fires lit during this pass are appended and join in from the next frame.
-    PhysicalEntity::updateAll(entities, dt);
-    SceneContext::getInstance().removeFinished();
+    auto updateEntities = [this, dt] {
+        // Fires lit during this pass are appended and join in from the next frame.
+        PhysicalEntity::updateAll(entities, dt);
+        SceneContext::getInstance().removeFinished();
+    };
+    if (debugViews != nullptr) {
+        debugViews->timeEntities(updateEntities);
+        debugViews->frameUpdated(dt);
+    } else {
+        updateEntities();
+    }
     return true;
+}
+
+bool DemoFrameListener::frameEnded(const Ogre::FrameEvent& event) {
+    if (debugViews != nullptr) {
+        debugViews->frameEnded();
+    }
+    return BaseFrameListener::frameEnded(event);
 }
 
 int DemoFrameListener::movementDirection() const {
@@ -69,6 +93,14 @@ int DemoFrameListener::movementDirection() const {
 }
 
 bool DemoFrameListener::handleKeys(const Ogre::FrameEvent& /*event*/) {
+    // While an ImGui window takes the keyboard (text being typed into it),
+    // the playground's keys rest, Escape too: ImGui uses it to let go.
+    if (panels != nullptr && panels->wantsKeyboard()) {
+        if (player != nullptr) {
+            player->move(Player::NONE);
+        }
+        return true;
+    }
     if (player != nullptr) {
         player->move(movementDirection());
     }
@@ -120,6 +152,11 @@ void DemoFrameListener::makeFlammablesDynamic(bool blowAway) {
 
 void DemoFrameListener::handlePlayerMouse() {
     if (player == nullptr) {
+        return;
+    }
+    // The pointer is over an ImGui window that takes it: no grabbing or looking.
+    if (panels != nullptr && panels->wantsMouse()) {
+        player->release();
         return;
     }
     if (snapshot.isButtonDown(MB_LEFT)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "app/shell/BaseFrameListener.h"
@@ -9,6 +10,7 @@ namespace pelk {
 class Simulator;
 }  // namespace pelk
 
+class DebugViews;
 class PhysicalEntity;
 class Player;
 
@@ -29,8 +31,10 @@ public:
     // The player must have its camera already.
     DemoFrameListener(Ogre::RenderWindow* window, Player* player,
                       std::vector<PhysicalEntity*>& entities, pelk::Simulator* simulator);
+    ~DemoFrameListener() override;
 
     bool frameStarted(const Ogre::FrameEvent& event) override;
+    bool frameEnded(const Ogre::FrameEvent& event) override;
 
     // The keyboard step of a frame on the current snapshot; false ends the loop.
     bool handleKeys(const Ogre::FrameEvent& event) override;
@@ -40,10 +44,14 @@ public:
     // The direction the movement keys give (A, D, W, S in that priority).
     int movementDirection() const;
 
+    // The views into the physics (keys C, J, B, G, I, V); none without a player.
+    DebugViews* getDebugViews() const { return debugViews.get(); }
+
 private:
     void makeFlammablesDynamic(bool blowAway);
 
     pelk::Simulator* simulator;
     std::vector<PhysicalEntity*>& entities;
     Player* player;
+    std::unique_ptr<DebugViews> debugViews;
 };

@@ -254,14 +254,19 @@ void ODESimulator::collidePair(dGeomID o1, dGeomID o2) {
     if (b1 == b2) {
         return;
     }
-    if (b1 != nullptr && b2 != nullptr) {
-        if (dBodyIsEnabled(b1) == 0 && dBodyIsEnabled(b2) == 0) {
-            return;
-        }
-        if (dAreConnectedExcluding(b1, b2, dJointTypeContact) != 0) {
-            return;
-        }
-    } else if (dBodyIsEnabled(b1 != nullptr ? b1 : b2) == 0) {
+    // Resting pairs (every body asleep) are not tested, except once to find
+    // their contacts for the record (findRestingContacts).
+    const bool bothBodies = b1 != nullptr && b2 != nullptr;
+    const bool resting = bothBodies ? dBodyIsEnabled(b1) == 0 && dBodyIsEnabled(b2) == 0
+                                    : dBodyIsEnabled(b1 != nullptr ? b1 : b2) == 0;
+    if (resting && !needsRestingContacts()) {
+        return;
+    }
+    if (bothBodies && dAreConnectedExcluding(b1, b2, dJointTypeContact) != 0) {
+        return;
+    }
+    if (resting) {
+        findRestingContacts(o1, o2);
         return;
     }
     ODEShapeData* d1 = shapeOf(o1);
@@ -316,6 +321,27 @@ void ODESimulator::collidePair(dGeomID o1, dGeomID o2) {
             made.depth = static_cast<float>(contacts[i].depth);
             recordContact(made);
         }
+    }
+}
+
+void ODESimulator::findRestingContacts(dGeomID o1, dGeomID o2) {
+    ODEShapeData* d1 = shapeOf(o1);
+    ODEShapeData* d2 = shapeOf(o2);
+    // A listener would have had its say on these contacts: without asking it
+    // (it must not hear of contacts that do not act), they are left out.
+    if (d1 == nullptr || d2 == nullptr || d1->solid->hasListener() || d2->solid->hasListener()) {
+        return;
+    }
+    dContactGeom contacts[kMaxContacts];
+    const int n = dCollide(o1, o2, kMaxContacts, contacts, sizeof(dContactGeom));
+    for (int i = 0; i < n; ++i) {
+        ContactEvent found;
+        found.solid = d1->solid;
+        found.otherSolid = d2->solid;
+        found.point = Point3(contacts[i].pos[0], contacts[i].pos[1], contacts[i].pos[2]);
+        found.normal = Vec3(contacts[i].normal[0], contacts[i].normal[1], contacts[i].normal[2]);
+        found.depth = static_cast<float>(contacts[i].depth);
+        recordRestingContact(found);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pelk/Joint.h"
+#include "pelk/PhysicsListener.h"
 #include "pelk/SpringMotor.h"
 #include "pelk/StepStatistics.h"
 #include "support/PelkTestSupport.h"
@@ -82,16 +83,20 @@ protected:
     SpringMotor* spring = nullptr;
 };
 
+// The crate's four contacts are made in the step; the sleeping crate's four
+// are found once, as recording starts, and listed first as resting.
 TEST_F(StatisticsScene, CountsAreExact) {
     step();
     const StepStatistics& s = sim->getLastStepStatistics();
-    EXPECT_EQ(countsOf(s), (Counts{2, 1, 2, 4, 0, 1, 1}));
+    EXPECT_EQ(countsOf(s), (Counts{2, 1, 2, 4, 4, 1, 1}));
     EXPECT_EQ(s.steps, 1u);
-    EXPECT_EQ(sim->getContacts().size(), 4u);
-    for (const ContactEvent& c : sim->getContacts()) {
-        EXPECT_EQ(c.solid, crate) << "the dynamic solid comes first";
-        EXPECT_EQ(c.otherSolid, ground);
+    const std::vector<ContactEvent>& contacts = sim->getContacts();
+    ASSERT_EQ(contacts.size(), 8u);
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(contacts[i].solid, i < 4 ? sleeper : crate) << "dynamic solids first";
+        EXPECT_EQ(contacts[i].otherSolid, ground);
     }
+    EXPECT_TRUE(sleeper->isAsleep()) << "finding its contacts did not wake it";
 }
 
 TEST_F(StatisticsScene, TimesAreNonNegativeAndAddUpToTheTotal) {
@@ -124,39 +129,96 @@ TEST_F(StatisticsScene, AnAdvanceSumsItsStepsAndKeepsTheLastCounts) {
     EXPECT_EQ(countsOf(advance), countsOf(last));
 }
 
+std::vector<ContactEvent> contactsOf(const Simulator& sim, const Solid* s) {
+    std::vector<ContactEvent> found;
+    for (const ContactEvent& c : sim.getContacts()) {
+        if (c.solid == s) {
+            found.push_back(c);
+        }
+    }
+    return found;
+}
+
 TEST_F(StatisticsScene, ContactsOfASolidThatFallsAsleepAreKeptUntilItWakes) {
     step();
-    const std::vector<ContactEvent> made = sim->getContacts();
+    const std::vector<ContactEvent> made = contactsOf(*sim, crate);
     ASSERT_EQ(made.size(), 4u);
 
     // Asleep, the crate is no longer tested against the ground: its contacts
     // stay as they were made.
     crate->setAsleep(true);
     step();
-    EXPECT_EQ(countsOf(sim->getLastStepStatistics()), (Counts{1, 2, 2, 0, 4, 1, 1}));
-    ASSERT_EQ(sim->getContacts().size(), 4u);
+    EXPECT_EQ(countsOf(sim->getLastStepStatistics()), (Counts{1, 2, 2, 0, 8, 1, 1}));
+    const std::vector<ContactEvent> kept = contactsOf(*sim, crate);
+    ASSERT_EQ(kept.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(sim->getContacts()[i].point.x, made[i].point.x);
-        EXPECT_EQ(sim->getContacts()[i].depth, made[i].depth);
+        EXPECT_EQ(kept[i].point.x, made[i].point.x);
+        EXPECT_EQ(kept[i].depth, made[i].depth);
     }
     step();
-    EXPECT_EQ(sim->getContacts().size(), 4u) << "for as long as it sleeps";
+    EXPECT_EQ(contactsOf(*sim, crate).size(), 4u) << "for as long as it sleeps";
 
     // Awake again, it is tested again and its contacts are new.
     crate->setAsleep(false);
     step();
-    EXPECT_EQ(countsOf(sim->getLastStepStatistics()), (Counts{2, 1, 2, 4, 0, 1, 1}));
+    EXPECT_EQ(countsOf(sim->getLastStepStatistics()), (Counts{2, 1, 2, 4, 4, 1, 1}));
+    EXPECT_EQ(contactsOf(*sim, crate).size(), 4u);
+}
+
+// Switched on in a world at rest, recording still finds the contacts of the
+// sleeping solids: their pairs are tested once more, which moves nothing.
+TEST_F(StatisticsScene, RecordingSwitchedOnLateFindsTheContactsOfSleepingSolids) {
+    sim->setContactRecording(false);
+    step();
+    crate->setAsleep(true);
+    step();
+    const Matrix44 before = crate->getTransform();
+    sim->setContactRecording(true);
+    step();
+    EXPECT_EQ(countsOf(sim->getLastStepStatistics()), (Counts{1, 2, 2, 0, 8, 1, 1}))
+        << "both sleeping crates' contacts, found this once";
+    EXPECT_EQ(sim->getContacts().size(), 8u);
+    EXPECT_TRUE(crate->isAsleep());
+    EXPECT_TRUE(sleeper->isAsleep());
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(crate->getTransform()[i], before[i]) << "element " << i;
+    }
+    step();
+    EXPECT_EQ(countsOf(sim->getLastStepStatistics()), (Counts{1, 2, 2, 0, 8, 1, 1}));
+    EXPECT_EQ(sim->getContacts().size(), 8u);
+}
+
+// A listener never hears of contacts that do not act: a sleeping solid that
+// has one is not searched for contacts when recording starts.
+class CountingListener : public PhysicsListener {
+public:
+    bool onContact(const ContactEvent&) override {
+        ++heard;
+        return true;
+    }
+    int heard = 0;
+};
+
+TEST_F(StatisticsScene, SleepingSolidsWithListenersAreNotSearched) {
+    CountingListener listener;
+    sleeper->setListener(&listener);
+    step();
+    EXPECT_EQ(listener.heard, 0);
+    EXPECT_TRUE(contactsOf(*sim, sleeper).empty());
+    EXPECT_EQ(contactsOf(*sim, crate).size(), 4u);
+    EXPECT_TRUE(sleeper->isAsleep());
 }
 
 TEST_F(StatisticsScene, ADestroyedSolidLeavesNoContactBehind) {
     step();
     crate->setAsleep(true);
     step();
-    ASSERT_EQ(sim->getContacts().size(), 4u);
+    ASSERT_EQ(contactsOf(*sim, crate).size(), 4u);
     sim->destroySolid(crate);
-    EXPECT_TRUE(sim->getContacts().empty());
+    EXPECT_EQ(sim->getContacts().size(), 4u) << "the sleeper's";
+    EXPECT_TRUE(contactsOf(*sim, crate).empty());
     step();
-    EXPECT_EQ(countsOf(sim->getLastStepStatistics()), (Counts{1, 1, 2, 0, 0, 1, 0}))
+    EXPECT_EQ(countsOf(sim->getLastStepStatistics()), (Counts{1, 1, 2, 0, 4, 1, 0}))
         << "the spring went with the crate";
 }
 
@@ -164,10 +226,10 @@ TEST_F(StatisticsScene, ASolidMadeStaticKeepsNoRestingContact) {
     step();
     crate->setAsleep(true);
     step();
-    ASSERT_EQ(sim->getContacts().size(), 4u);
+    ASSERT_EQ(contactsOf(*sim, crate).size(), 4u);
     crate->setStatic(true);
     step();
-    EXPECT_TRUE(sim->getContacts().empty()) << "two static solids do not touch";
+    EXPECT_TRUE(contactsOf(*sim, crate).empty()) << "two static solids do not touch";
 }
 
 TEST_F(StatisticsScene, BothOffKeepNothingButTheNumberOfSteps) {
@@ -188,7 +250,7 @@ TEST_F(StatisticsScene, BothOffKeepNothingButTheNumberOfSteps) {
     sim->setStatisticsEnabled(true);
     sim->setContactRecording(true);
     step();
-    EXPECT_EQ(countsOf(sim->getLastStepStatistics()), (Counts{2, 1, 2, 4, 0, 1, 1}));
+    EXPECT_EQ(countsOf(sim->getLastStepStatistics()), (Counts{2, 1, 2, 4, 4, 1, 1}));
     expectTimesAddUp(sim->getLastStepStatistics());
 }
 

@@ -7,6 +7,8 @@
 
 namespace pelk {
 
+class Solid;
+
 // Where Simulator::debugDraw sends what it draws, in world coordinates: an
 // application implements it on its renderer. Only lines are required; points
 // become small crosses of lines unless the sink draws them itself, and text
@@ -26,6 +28,10 @@ public:
     virtual void drawText(const Point3& /*p*/, const std::string& /*text*/,
                           const DebugColour& /*colour*/) {}
     virtual bool wantsText() const { return false; }
+
+    // Whether a solid's shapes and bounds are drawn: all by default. A sink
+    // can leave out, say, the body its camera sits in.
+    virtual bool wantsSolid(const Solid& /*solid*/) const { return true; }
 };
 
 }  // namespace pelk

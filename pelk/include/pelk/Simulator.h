@@ -141,10 +141,11 @@ public:
 
     // The contacts of the last step, each seen from its first solid (the
     // normal pushes `solid` away from `otherSolid`); a dynamic solid touching
-    // a static one is always `solid`. Only contacts that acted are listed,
-    // first those of resting solids: engines that do not test sleeping solids
-    // again keep the contacts of a pair whose solids all sleep or are static
-    // from the step in which they were made. Empty while recording is off.
+    // a static one is always `solid`. Those of resting pairs (every solid
+    // asleep or static) come first: engines that do not test such pairs keep
+    // their contacts from the step in which they were made, and in the first
+    // recorded step look for them once. Otherwise only contacts that acted
+    // are listed. Empty while recording is off.
     const std::vector<ContactEvent>& getContacts() const { return contacts_; }
 
     size_t getNumSolids() const { return solids_.size(); }
@@ -170,10 +171,18 @@ protected:
     void reportEngineTimes(StepClock::duration collision, StepClock::duration solver);
     void countContacts(std::size_t made) { madeContacts_ += made; }
     void recordContact(const ContactEvent& contact);
+    // A contact of a resting pair, found while needsRestingContacts(): it
+    // did not act in this step and is listed with the resting ones.
+    void recordRestingContact(const ContactEvent& contact);
     // For engines that skip pairs whose solids all sleep or are static: keeps
     // such pairs' contacts from the previous step. Call before recording the
     // step's new contacts.
     void keepRestingContacts();
+    // True in the first step after contact recording was switched on: no
+    // contacts of resting pairs are known yet, so such engines look for those
+    // of pairs without listeners too, this once (recordRestingContact),
+    // without letting them act.
+    bool needsRestingContacts() const { return restingContactsUnknown_; }
 
     // Deletes all solids, then joints, motors and spaces, each list from its
     // last element towards its first.
@@ -220,6 +229,7 @@ private:
 
     bool statisticsEnabled_ = true;
     bool contactRecording_ = false;
+    bool restingContactsUnknown_ = false;
     std::vector<ContactEvent> contacts_;
     // The contacts of the step before, while a step is being recorded.
     std::vector<ContactEvent> previousContacts_;
