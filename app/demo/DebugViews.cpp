@@ -130,6 +130,17 @@ void DebugViews::frameUpdated(float dt) {
             message.clear();
         }
     }
+    float simulatedSeconds = 0.0F;
+    if (simulator != nullptr) {
+        simulatedSeconds =
+            static_cast<float>(simulator->getAdvanceStatistics().steps) * simulator->getStepSize();
+    }
+    if (startRequested) {
+        // The video starts with the picture of this frame, after its step.
+        startRequested = false;
+        startRecording();
+        simulatedSeconds = 0.0F;
+    }
     if (inspecting) {
         inspect();
     }
@@ -139,16 +150,6 @@ void DebugViews::frameUpdated(float dt) {
         profiler.addEntityTime(entitySeconds);
     }
     drawPanels();
-    float simulatedSeconds = 0.0F;
-    if (simulator != nullptr) {
-        simulatedSeconds =
-            static_cast<float>(simulator->getAdvanceStatistics().steps) * simulator->getStepSize();
-    }
-    if (startRequested) {
-        startRequested = false;
-        startRecording();
-        simulatedSeconds = 0.0F;
-    }
     record(simulatedSeconds);
     if (profiling) {
         renderStart = Clock::now();

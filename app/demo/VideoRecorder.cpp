@@ -17,9 +17,10 @@ extern char** environ;
 
 namespace {
 
-// Room for rounding in the simulated time: 100 steps of 0.01 s add up to a
-// hair under or over one second.
-constexpr double TIME_SLACK = 1e-9;
+// Room for rounding in the simulated time, in frames: fifty steps of the
+// float 0.01 add up to a hair under half a second, and hours of them stay
+// within this.
+constexpr double FRAME_SLACK = 1e-4;
 
 bool writeAll(int fd, const unsigned char* data, size_t size) {
     while (size > 0) {
@@ -48,7 +49,7 @@ int VideoRecorder::framesFor(double seconds) {
     if (!(seconds >= 0.0)) {
         return 1;
     }
-    return static_cast<int>(std::floor(seconds * FRAMES_PER_SECOND + TIME_SLACK)) + 1;
+    return static_cast<int>(std::floor(seconds * FRAMES_PER_SECOND + FRAME_SLACK)) + 1;
 }
 
 std::string VideoRecorder::findProgram(const std::string& name) {
