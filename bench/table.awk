@@ -169,6 +169,13 @@ END {
     if (f0 in us) {
         printf "%-34s %9.3f ms per frame  cv %s\n", "shipped scene", us[f0] / 1000, noise(f0)
         printf "%-34s %9.3f ms per frame  cv %s\n", "with 100 burning crates", us[f1] / 1000, noise(f1)
+        v0 = "BM_DemoFrameViews/0"; v1 = "BM_DemoFrameViews/100"
+        if (v0 in us) {
+            printf "%-34s %9.3f ms per frame  cv %s  (%.2f x views off)\n",
+                "shipped scene, every view on", us[v0] / 1000, noise(v0), us[v0] / us[f0]
+            printf "%-34s %9.3f ms per frame  cv %s  (%.2f x views off)\n",
+                "100 burning crates, every view on", us[v1] / 1000, noise(v1), us[v1] / us[f1]
+        }
     } else {
         print "not run (the programs were not built)"
     }

@@ -240,11 +240,11 @@ float DebugViews::drawStatus() {
             ImGui::Dummy(ImVec2(REC_DOT_RADIUS * 2.0F + 2.0F, lineHeight));
             ImGui::SameLine();
             const double seconds = recorder.getRecordedSeconds();
+            const int minutes = static_cast<int>(seconds / 60.0);
             PanelStyle::text(PanelStyle::ALERT, "REC");
             ImGui::SameLine();
             PanelStyle::text(PanelStyle::TEXT, "%s  %02d:%04.1f  %d frames",
-                             recorder.getFileName().c_str(), static_cast<int>(seconds) / 60,
-                             seconds - 60.0 * (static_cast<int>(seconds) / 60),
+                             recorder.getFileName().c_str(), minutes, seconds - 60.0 * minutes,
                              recorder.getFramesWritten());
         } else {
             PanelStyle::text(PanelStyle::WARNING, "%s", message.c_str());

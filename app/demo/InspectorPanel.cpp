@@ -3,7 +3,6 @@
 #include <imgui.h>
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 
 #include "app/demo/PhysicalEntity.h"
@@ -22,14 +21,10 @@ constexpr float STEP_PAST = 1e-3F;
 constexpr size_t MAX_SHAPES_LISTED = 4;
 constexpr float CROSS_SIZE = 8.0F;
 
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-
-std::string format(const char* pattern, ...) {
+template <typename... Values>
+std::string format(const char* pattern, Values... values) {
     char text[256];
-    va_list args;
-    va_start(args, pattern);
-    std::vsnprintf(text, sizeof(text), pattern, args);
-    va_end(args);
+    std::snprintf(text, sizeof(text), pattern, values...);
     return text;
 }
 

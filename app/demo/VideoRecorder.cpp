@@ -60,7 +60,9 @@ std::string VideoRecorder::findProgram(const std::string& name) {
         if (folder.empty()) {
             continue;
         }
-        const std::string candidate = folder + "/" + name;
+        std::string candidate = folder;
+        candidate += "/";
+        candidate += name;
         struct stat info {};
         if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
             ::access(candidate.c_str(), X_OK) == 0) {
@@ -95,6 +97,7 @@ bool VideoRecorder::start(int pictureWidth, int pictureHeight) {
         rate,       "-i",           "-",         "-an",     "-c:v", "libx264",
         "-preset",  "veryfast",     "-pix_fmt",  "yuv420p", name};
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& a : arguments) {
         argv.push_back(a.data());
     }
