@@ -177,7 +177,6 @@ void Simulator::setStatisticsEnabled(bool on) {
         lastStep_ = StepStatistics();
         lastAdvance_ = StepStatistics();
         lastAdvance_.steps = steps;
-        solidsCounted_ = true;
     }
 }
 
@@ -203,20 +202,34 @@ void Simulator::stepOnce() {
         motors_[i]->update();
     }
     for (size_t i = 0; i < solids_.size(); ++i) {
-        solids_[i]->applyQueuedForces(stepSize_);
+        if (solids_[i]->getNumQueuedForces() != 0) {
+            solids_[i]->applyQueuedForces(stepSize_);
+        }
     }
     breakJoints();
     stepEngine();
+    // A sleeping solid did not move and keeps the zero velocity its engine
+    // gave it; the engine's read-back skips solids whose pose is unchanged.
+    // The solids are counted by state on the way, as that costs nothing more.
+    SolidCounts counts;
     for (size_t i = 0; i < solids_.size(); ++i) {
-        limitVelocities(solids_[i]);
-        solids_[i]->syncTransformFromEngine();
+        Solid* s = solids_[i];
+        if (!s->isAsleep()) {
+            limitVelocities(s);
+            ++counts.awake;
+        } else if (s->isStatic()) {
+            ++counts.statics;
+        } else {
+            ++counts.sleeping;
+        }
+        s->syncTransformFromEngine();
     }
     previousContacts_.clear();
     if (contactRecording_) {
         restingContactsUnknown_ = false;
     }
     if (measuring && statisticsEnabled_) {
-        finishStepStatistics(start);
+        finishStepStatistics(start, counts);
     }
     ++lastAdvance_.steps;
 }
@@ -234,7 +247,7 @@ void Simulator::beginContacts() {
     restingContacts_ = 0;
 }
 
-void Simulator::finishStepStatistics(StepClock::time_point start) {
+void Simulator::finishStepStatistics(StepClock::time_point start, const SolidCounts& counts) {
     const std::int64_t total =
         std::chrono::duration_cast<std::chrono::nanoseconds>(StepClock::now() - start).count();
     // Clamped, so that the parts never exceed the whole whatever an engine
@@ -250,7 +263,9 @@ void Simulator::finishStepStatistics(StepClock::time_point start) {
     step.layerNanoseconds = total - collision - solver;
     step.totalNanoseconds = total;
     step.steps = 1;
-    solidsCounted_ = false;
+    step.awakeSolids = counts.awake;
+    step.sleepingSolids = counts.sleeping;
+    step.staticSolids = counts.statics;
     step.contacts = madeContacts_;
     step.restingContacts = restingContacts_;
     step.joints = joints_.size();
@@ -268,40 +283,6 @@ void Simulator::finishStepStatistics(StepClock::time_point start) {
     advance.layerNanoseconds = layerSum;
     advance.totalNanoseconds = totalSum;
     advance.steps = steps;
-}
-
-const StepStatistics& Simulator::getLastStepStatistics() const {
-    countSolids();
-    return lastStep_;
-}
-
-const StepStatistics& Simulator::getAdvanceStatistics() const {
-    countSolids();
-    return lastAdvance_;
-}
-
-void Simulator::countSolids() const {
-    if (solidsCounted_) {
-        return;
-    }
-    solidsCounted_ = true;
-    size_t awake = 0;
-    size_t sleeping = 0;
-    size_t statics = 0;
-    for (const Solid* s : solids_) {
-        if (s->isStatic()) {
-            ++statics;
-        } else if (s->isAsleep()) {
-            ++sleeping;
-        } else {
-            ++awake;
-        }
-    }
-    for (StepStatistics* record : {&lastStep_, &lastAdvance_}) {
-        record->awakeSolids = awake;
-        record->sleepingSolids = sleeping;
-        record->staticSolids = statics;
-    }
 }
 
 void Simulator::reportEngineTimes(StepClock::duration collision, StepClock::duration solver) {
@@ -456,7 +437,9 @@ void Simulator::destroySolid(Solid* s) {
             ++p;
         }
     }
-    if (!isRegistered(solids_, s)) {
+    // Searched from the newest: short-lived solids (a fire's probes) are
+    // found at once however many solids the world holds.
+    if (std::find(solids_.rbegin(), solids_.rend(), s) == solids_.rend()) {
         return;
     }
     // Joints on the solid go with it: nothing may reach the solid through
@@ -472,11 +455,11 @@ void Simulator::destroySolid(Solid* s) {
         retireJoint(joint);
     }
     // A break listener heard above may have destroyed the solid itself.
-    const auto it = std::find(solids_.begin(), solids_.end(), s);
-    if (it == solids_.end()) {
+    const auto found = std::find(solids_.rbegin(), solids_.rend(), s);
+    if (found == solids_.rend()) {
         return;
     }
-    swapRemove(solids_, static_cast<size_t>(it - solids_.begin()));
+    swapRemove(solids_, static_cast<size_t>(solids_.rend() - found) - 1);
     forgetContactsOf(s);
     if (destructionListener_ != nullptr) {
         destructionListener_->onSolidDestroyed(s);

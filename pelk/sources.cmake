@@ -46,7 +46,10 @@ set(PELK_PUBLIC_HEADERS
 set(PELK_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/AngleBetween.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Blueprint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Bounds.h
     ${CMAKE_CURRENT_LIST_DIR}/BlueprintManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BoundsTree.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BoundsTree.h
     ${CMAKE_CURRENT_LIST_DIR}/DebugDraw.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DebugGeometry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DebugGeometry.h
@@ -77,6 +80,8 @@ set(PELK_ODE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEServoMotor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEServoMotor.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEShapeData.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEShapeIndex.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEShapeIndex.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESimulator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESimulator.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESimulatorJoints.cpp
@@ -86,5 +91,7 @@ set(PELK_ODE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESolid.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpace.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpace.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpaceKind.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpaceKind.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEUniversalJoint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEUniversalJoint.h)

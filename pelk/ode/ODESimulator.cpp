@@ -98,14 +98,14 @@ void attachContact(dJointID contact, const Attachment& a) {
 
 }  // namespace
 
-ODESimulator::ODESimulator(const Vec3& gravity, float stepSize) : Simulator(stepSize) {
+ODESimulator::ODESimulator(const Vec3& gravity, float stepSize, ODESpaceKind rootSpaceKind)
+    : Simulator(stepSize) {
     // Balanced by dCloseODE in releaseResources; ODE counts both.
     dInitODE2(0);
     dAllocateODEDataForThread(dAllocateMaskAll);
     world_ = dWorldCreate();
     ODESimulator::setGravity(gravity);
-    rootSpace_ = dHashSpaceCreate(nullptr);
-    dHashSpaceSetLevels(rootSpace_, -5, 9);
+    rootSpace_ = createRootSpace(rootSpaceKind);
     contactGroup_ = dJointGroupCreate(0);
     dWorldSetContactMaxCorrectingVel(world_, 40.0f);
     dWorldSetContactSurfaceLayer(world_, 0.001f);
@@ -274,13 +274,17 @@ void ODESimulator::collidePair(dGeomID o1, dGeomID o2) {
     if (d1 == nullptr || d2 == nullptr) {
         return;
     }
+    Solid* s1 = d1->solid;
+    Solid* s2 = d2->solid;
+    // The solids are asked for their listeners once the pair touches; their
+    // memory is fetched while the narrow phase runs instead of after it.
+    __builtin_prefetch(s1);
+    __builtin_prefetch(s2);
     dContactGeom contacts[kMaxContacts];
     const int n = dCollide(o1, o2, kMaxContacts, contacts, sizeof(dContactGeom));
     if (n <= 0) {
         return;
     }
-    Solid* s1 = d1->solid;
-    Solid* s2 = d2->solid;
     bool accept1 = true;
     bool accept2 = true;
     if (s1->hasListener() || s2->hasListener()) {
@@ -298,6 +302,14 @@ void ODESimulator::collidePair(dGeomID o1, dGeomID o2) {
         if (!accept1 && !accept2) {
             return;
         }
+    }
+    // A ray shape is a sensor: its listener hears what it crosses and how far
+    // along (ODE's depth of a ray contact is the distance from the ray's
+    // start), but it pushes nothing. As a contact it would push the harder
+    // the farther the surface is, without end: a feeler pointing at the
+    // ground launched its solid into the sky.
+    if (d1->type == RAY_SHAPE || d2->type == RAY_SHAPE) {
+        return;
     }
     const Attachment attachment = chooseAttachment(b1, b2, accept1, accept2);
     if (!attachment.attached) {
@@ -330,6 +342,10 @@ void ODESimulator::findRestingContacts(dGeomID o1, dGeomID o2) {
     // A listener would have had its say on these contacts: without asking it
     // (it must not hear of contacts that do not act), they are left out.
     if (d1 == nullptr || d2 == nullptr || d1->solid->hasListener() || d2->solid->hasListener()) {
+        return;
+    }
+    // A ray is a sensor: it makes no contacts that act.
+    if (d1->type == RAY_SHAPE || d2->type == RAY_SHAPE) {
         return;
     }
     dContactGeom contacts[kMaxContacts];
@@ -432,8 +448,10 @@ Solid* ODESimulator::createSolid(bool isStatic, const Matrix44& transform, Space
     if (isReleased(where)) {
         return nullptr;
     }
-    auto* solid = new ODESolid(world_, engineSpace(space, where), isStatic,
-                               getDefaultLinearDamping(), getDefaultAngularDamping(), transform);
+    auto* solid =
+        new ODESolid(world_, engineSpace(space, where), isStatic, getDefaultLinearDamping(),
+                     getDefaultAngularDamping(), transform, &index_);
+    index_.addSolid(solid);
     registerSolid(solid);
     return solid;
 }
@@ -464,50 +482,38 @@ void ODESimulator::findTouchingSolids(Solid* probe, std::vector<Solid*>& out) {
     if (probe == nullptr || isReleased("pelk::ODESimulator::findTouchingSolids")) {
         return;
     }
-    const std::vector<Solid*>& solids = getSolids();
-    if (std::find(solids.begin(), solids.end(), probe) == solids.end()) {
+    if (!index_.holdsSolid(probe)) {
         logError("pelk::ODESimulator::findTouchingSolids",
                  "Solid does not belong to this Simulator; nothing found");
         return;
     }
     ++queryStamp_;
     queryResults_.clear();
-    queryResults_.shrink_to_fit();
     // Each shape is tested where it really is: through its placed geom, which
     // carries a shape at an offset to its place in the world.
     for (ODEShapeData* shape : static_cast<ODESolid*>(probe)->getShapes()) {
-        dSpaceCollide2(shape->placedGeom(), reinterpret_cast<dGeomID>(rootSpace_), this,
-                       &ODESimulator::touchCallback);
-    }
-    for (Solid* s : queryResults_) {
-        if (s != probe) {
-            out.push_back(s);
+        if (ODEShapeIndex::hasNoSize(*shape)) {
+            continue;
+        }
+        dGeomID geom = shape->placedGeom();
+        dBodyID body = dGeomGetBody(geom);
+        nearShapes_.clear();
+        index_.findOverlapping(geom, nearShapes_);
+        for (ODEShapeData* other : nearShapes_) {
+            // The probe's own shapes never count; nor do shapes on its body.
+            if (other->solid == probe ||
+                (body != nullptr && dGeomGetBody(other->placedGeom()) == body)) {
+                continue;
+            }
+            // The probe first, as dSpaceCollide2 handed the pairs over: the
+            // narrow phase may answer differently the other way round.
+            dContactGeom contact;
+            if (dCollide(geom, other->placedGeom(), 1, &contact, sizeof(dContactGeom)) != 0) {
+                recordTouching(other->solid);
+            }
         }
     }
-}
-
-void ODESimulator::touchCallback(void* data, dGeomID o1, dGeomID o2) {
-    auto* self = static_cast<ODESimulator*>(data);
-    if (dGeomIsSpace(o1) != 0 || dGeomIsSpace(o2) != 0) {
-        dSpaceCollide2(o1, o2, data, &ODESimulator::touchCallback);
-        return;
-    }
-    dBodyID b1 = dGeomGetBody(o1);
-    dBodyID b2 = dGeomGetBody(o2);
-    if (b1 != nullptr && b1 == b2) {
-        return;
-    }
-    ODEShapeData* d1 = shapeOf(o1);
-    ODEShapeData* d2 = shapeOf(o2);
-    if (d1 == nullptr || d2 == nullptr) {
-        return;
-    }
-    dContactGeom contact;
-    if (dCollide(o1, o2, 1, &contact, sizeof(dContactGeom)) == 0) {
-        return;
-    }
-    self->recordTouching(d1->solid);
-    self->recordTouching(d2->solid);
+    out.insert(out.end(), queryResults_.begin(), queryResults_.end());
 }
 
 void ODESimulator::recordTouching(ODESolid* solid) {
@@ -534,37 +540,34 @@ void ODESimulator::castRay(const Point3& origin, const Vec3& direction, float le
     // query and the ray never meets itself.
     activeRay_ = dCreateRay(nullptr, length);
     dGeomRaySet(activeRay_, origin.x, origin.y, origin.z, direction.x, direction.y, direction.z);
-    dSpaceCollide2(activeRay_, reinterpret_cast<dGeomID>(rootSpace_), this,
-                   &ODESimulator::rayCallback);
+    nearShapes_.clear();
+    index_.findOverlapping(activeRay_, nearShapes_);
+    for (ODEShapeData* shape : nearShapes_) {
+        offerRayHit(shape);
+    }
     dGeomDestroy(activeRay_);
     activeRay_ = nullptr;
     hit = rayResult_;
 }
 
-void ODESimulator::rayCallback(void* data, dGeomID o1, dGeomID o2) {
-    auto* self = static_cast<ODESimulator*>(data);
-    if (dGeomIsSpace(o1) != 0 || dGeomIsSpace(o2) != 0) {
-        dSpaceCollide2(o1, o2, data, &ODESimulator::rayCallback);
-        return;
-    }
-    dGeomID shapeGeom = o1 == self->activeRay_ ? o2 : o1;
-    ODEShapeData* shape = shapeOf(shapeGeom);
-    if (shape == nullptr) {
-        return;
-    }
+// The nearest hit wins; of hits at the same distance, the shape made first,
+// so the answer does not depend on the order in which shapes are visited.
+void ODESimulator::offerRayHit(ODEShapeData* shape) {
     // The shape first: the normal then points from the hit point into the
     // shape, and the depth is the distance from the ray's origin.
     dContactGeom contact;
-    if (dCollide(shapeGeom, self->activeRay_, 1, &contact, sizeof(dContactGeom)) == 0) {
+    if (dCollide(shape->placedGeom(), activeRay_, 1, &contact, sizeof(dContactGeom)) == 0) {
         return;
     }
-    RayHit& best = self->rayResult_;
+    RayHit& best = rayResult_;
     const auto depth = static_cast<float>(contact.depth);
-    if (best.solid == nullptr || depth < best.distance) {
+    if (best.solid == nullptr || depth < best.distance ||
+        (depth == best.distance && shape->serial < rayResultSerial_)) {
         best.solid = shape->solid;
         best.point = Point3(contact.pos[0], contact.pos[1], contact.pos[2]);
         best.normal = Vec3(contact.normal[0], contact.normal[1], contact.normal[2]);
         best.distance = depth;
+        rayResultSerial_ = shape->serial;
     }
 }
 

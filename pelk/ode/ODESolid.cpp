@@ -85,6 +85,35 @@ bool isInWorld(const Matrix44& m) {
     return isInWorld(m[12], m[13], m[14]);
 }
 
+// The pose that starts a ray at `origin` and points its z axis, along which
+// ODE casts, in `direction` (any length but zero).
+Matrix44 rayFrame(const Point3& origin, const Vec3& direction) {
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y +
+                                   direction.z * direction.z);
+    const Vec3 z(direction.x / length, direction.y / length, direction.z / length);
+    // Any axis not parallel to z gives the other two.
+    const Vec3 helper = std::fabs(z.x) < 0.9f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+    Vec3 x(helper.y * z.z - helper.z * z.y, helper.z * z.x - helper.x * z.z,
+           helper.x * z.y - helper.y * z.x);
+    const float xLength = std::sqrt(x.x * x.x + x.y * x.y + x.z * x.z);
+    x = Vec3(x.x / xLength, x.y / xLength, x.z / xLength);
+    const Vec3 y(z.y * x.z - z.z * x.y, z.z * x.x - z.x * x.z, z.x * x.y - z.y * x.x);
+    Matrix44 m;
+    m[0] = x.x;
+    m[1] = x.y;
+    m[2] = x.z;
+    m[4] = y.x;
+    m[5] = y.y;
+    m[6] = y.z;
+    m[8] = z.x;
+    m[9] = z.y;
+    m[10] = z.z;
+    m[12] = origin.x;
+    m[13] = origin.y;
+    m[14] = origin.z;
+    return m;
+}
+
 // The checks every shape shares: a finite offset and material.
 bool checkShapeInput(const char* where, const Matrix44& offset, const Material& m) {
     if (!isFinite(offset)) {
@@ -207,10 +236,10 @@ void warnNonFinite(const char* where, const char* what) {
 }  // namespace
 
 ODESolid::ODESolid(dWorldID world, dSpaceID space, bool isStatic, float linearDamping,
-                   float angularDamping, const Matrix44& transform)
-    : Solid(isStatic, linearDamping, angularDamping), world_(world), space_(space) {
+                   float angularDamping, const Matrix44& transform, ODEShapeIndex* index)
+    : Solid(isStatic, linearDamping, angularDamping), world_(world), space_(space), index_(index) {
     if (!isStatic) {
-        body_ = dBodyCreate(world_);
+        createBody();
     }
     if (!isFinite(transform)) {
         logWarning("pelk::ODESolid::ODESolid", "Non-finite transform ignored; using the identity");
@@ -224,9 +253,15 @@ ODESolid::ODESolid(dWorldID world, dSpaceID space, bool isStatic, float linearDa
 }
 
 ODESolid::~ODESolid() {
+    if (index_ != nullptr) {
+        index_->forget(this);
+    }
     while (!shapes_.empty()) {
         ODEShapeData* shape = shapes_.back();
         shapes_.pop_back();
+        if (index_ != nullptr) {
+            index_->remove(shape);
+        }
         if (shape->transformGeom != nullptr) {
             dGeomDestroy(shape->transformGeom);
         }
@@ -238,13 +273,38 @@ ODESolid::~ODESolid() {
     }
 }
 
+void ODESolid::createBody() {
+    body_ = dBodyCreate(world_);
+    dBodySetData(body_, this);
+    dBodySetMovedCallback(body_, &ODESolid::bodyMoved);
+    poseUnread_ = true;
+}
+
+// Called by ODE's step for every body it moved: bodies at rest are not.
+void ODESolid::bodyMoved(dBodyID body) {
+    static_cast<ODESolid*>(dBodyGetData(body))->poseChanged();
+}
+
+void ODESolid::poseChanged() {
+    poseUnread_ = body_ != nullptr;
+    if (index_ != nullptr) {
+        index_->markMoved(this);
+    }
+}
+
 void ODESolid::syncTransformFromEngine() {
     if (body_ == nullptr) {
         return;
     }
     Matrix44& m = getTransform();
+    // A body that has not moved since it was read stands where the
+    // transform says, unless the transform was changed meanwhile.
+    if (!poseUnread_ && !m.modified) {
+        return;
+    }
     fromODEPose(dBodyGetRotation(body_), dBodyGetPosition(body_), m);
     m.modified = false;
+    poseUnread_ = false;
 }
 
 void ODESolid::applyTransformToEngine() {
@@ -265,10 +325,12 @@ void ODESolid::applyTransformToEngine() {
         toODERotation(m, r);
         dBodySetRotation(body_, r);
         dBodySetPosition(body_, m[12], m[13], m[14]);
+        poseChanged();
     } else if (allShapesPlaceable_) {
         for (ODEShapeData* shape : shapes_) {
             placeGeom(shape->placedGeom(), m);
         }
+        poseChanged();
     }
 }
 
@@ -285,7 +347,7 @@ void ODESolid::setStatic(bool makeStatic) {
         return;
     }
     setStaticFlag(false);
-    body_ = dBodyCreate(world_);
+    createBody();
     applyTransformToEngine();
     for (ODEShapeData* shape : shapes_) {
         addShapeMass(*shape);
@@ -293,6 +355,8 @@ void ODESolid::setStatic(bool makeStatic) {
             dGeomSetBody(shape->placedGeom(), body_);
         }
     }
+    // The shapes now follow the body, wherever they stood before.
+    poseChanged();
 }
 
 void ODESolid::setSpace(Space* space) {
@@ -421,8 +485,7 @@ void ODESolid::addRay(const Point3& origin, const Vec3& direction, float length,
     shape->direction = direction;
     shape->length = length;
     dGeomID geom = dCreateRay(nullptr, length);
-    dGeomRaySet(geom, origin.x, origin.y, origin.z, direction.x, direction.y, direction.z);
-    addShape(shape, geom, offset, m);
+    addShape(shape, geom, offset, m, offset * rayFrame(origin, direction));
 }
 
 void ODESolid::addPlane(float abcd[4], const Material& m) {
@@ -451,22 +514,34 @@ void ODESolid::addPlane(float abcd[4], const Material& m) {
     shape->geom = dCreatePlane(space_, abcd[0], abcd[1], abcd[2], abcd[3]);
     allShapesPlaceable_ = false;
     addShapeRecord(shape);
+    if (index_ != nullptr) {
+        index_->add(shape);
+    }
 }
 
 void ODESolid::addShape(ODEShapeData* shape, dGeomID geom, const Matrix44& offset,
                         const Material& m) {
+    addShape(shape, geom, offset, m, offset);
+}
+
+void ODESolid::addShape(ODEShapeData* shape, dGeomID geom, const Matrix44& offset,
+                        const Material& m, const Matrix44& placement) {
     shape->solid = this;
     shape->geom = geom;
     shape->space = space_;
     shape->offset = offset;
+    shape->placement = placement;
     shape->material = m;
-    if (isIdentity(offset)) {
+    if (isIdentity(placement)) {
         dSpaceAdd(space_, geom);
     } else {
         shape->transformGeom = createTransformGeom(space_);
     }
     addShapeMass(*shape);
     addShapeRecord(shape);
+    if (index_ != nullptr) {
+        index_->add(shape);
+    }
 }
 
 void ODESolid::addShapeRecord(ODEShapeData* shape) {
@@ -475,7 +550,7 @@ void ODESolid::addShapeRecord(ODEShapeData* shape) {
     }
     if (shape->transformGeom != nullptr) {
         wrapGeom(shape->transformGeom, shape->geom);
-        placeGeom(shape->geom, shape->offset);
+        placeGeom(shape->geom, shape->placement);
     }
     dGeomSetData(shape->placedGeom(), shape);
     shapes_.push_back(shape);
@@ -705,6 +780,7 @@ void ODESolid::setPosition(float x, float y, float z) {
             }
         }
     }
+    poseChanged();
     Matrix44& m = getTransform();
     m[12] = x;
     m[13] = y;

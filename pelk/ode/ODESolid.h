@@ -6,6 +6,7 @@
 
 #include "pelk/Solid.h"
 #include "pelk/ode/ODEShapeData.h"
+#include "pelk/ode/ODEShapeIndex.h"
 
 namespace pelk {
 
@@ -17,8 +18,10 @@ namespace pelk {
 // shape whose mass would be zero or invalid adds no mass.
 class ODESolid : public Solid {
 public:
+    // index: the simulator's shape index, told of every shape and every
+    // move; may be null.
     ODESolid(dWorldID world, dSpaceID space, bool isStatic, float linearDamping,
-             float angularDamping, const Matrix44& transform);
+             float angularDamping, const Matrix44& transform, ODEShapeIndex* index = nullptr);
     ~ODESolid() override;
 
     void syncTransformFromEngine() override;
@@ -68,11 +71,23 @@ public:
     // true the first time for that query.
     bool recordInQuery(int stamp);
 
+    // Where the solid stands in its shape index's list of moved solids (-1
+    // when not listed); kept by the index.
+    int movedSlot() const { return movedSlot_; }
+    void setMovedSlot(int slot) { movedSlot_ = slot; }
+
 protected:
     void applyForceToEngine(const TimedForce& force) override;
 
 private:
+    static void bodyMoved(dBodyID body);
+    void createBody();
+    void poseChanged();
     void addShape(ODEShapeData* shape, dGeomID geom, const Matrix44& offset, const Material& m);
+    // placement: where the geom sits in the solid's frame when that is more
+    // than its offset (a ray's own start and direction).
+    void addShape(ODEShapeData* shape, dGeomID geom, const Matrix44& offset, const Material& m,
+                  const Matrix44& placement);
     void addShapeRecord(ODEShapeData* shape);
     void addShapeMass(const ODEShapeData& shape);
     void addMass(const dMass& shapeMass, const Matrix44& offset);
@@ -82,8 +97,13 @@ private:
     dWorldID world_;
     dSpaceID space_;
     std::vector<ODEShapeData*> shapes_;
+    ODEShapeIndex* index_;
     int queryStamp_ = 0;
+    int movedSlot_ = -1;
     bool allShapesPlaceable_ = true;
+    // The body may stand elsewhere than the transform says: it was moved by
+    // a step or given a pose since the transform was last read back.
+    bool poseUnread_ = true;
 };
 
 }  // namespace pelk

@@ -126,11 +126,9 @@ public:
     // The last step's statistics, and those of the last call to advance
     // (times summed over its steps, counts after its last one). All zero
     // while statistics are off, except the advance's number of steps, which
-    // is always counted. The solids are counted by state when a record is
-    // first read after a step, not in the step itself, where asking every
-    // solid would cost more than the rest of the measuring together.
-    const StepStatistics& getLastStepStatistics() const;
-    const StepStatistics& getAdvanceStatistics() const;
+    // is always counted.
+    const StepStatistics& getLastStepStatistics() const { return lastStep_; }
+    const StepStatistics& getAdvanceStatistics() const { return lastAdvance_; }
 
     // Contact recording: every step keeps the contacts it made, for
     // getContacts and debug drawing. Off by default, as keeping them costs a
@@ -200,9 +198,13 @@ protected:
 
 private:
     void stepOnce();
+    struct SolidCounts {
+        std::size_t awake = 0;
+        std::size_t sleeping = 0;
+        std::size_t statics = 0;
+    };
     void beginContacts();
-    void finishStepStatistics(StepClock::time_point start);
-    void countSolids() const;
+    void finishStepStatistics(StepClock::time_point start, const SolidCounts& counts);
     void forgetContactsOf(const Solid* s);
     void breakJoints();
     void limitVelocities(Solid* s);
@@ -238,10 +240,8 @@ private:
     std::size_t madeContacts_ = 0;
     StepClock::duration engineCollision_{};
     StepClock::duration engineSolver_{};
-    // Mutable: the solids are counted when the records are read.
-    mutable StepStatistics lastStep_;
-    mutable StepStatistics lastAdvance_;
-    mutable bool solidsCounted_ = true;
+    StepStatistics lastStep_;
+    StepStatistics lastAdvance_;
 };
 
 // Creates the ODE-backed simulator; the caller deletes it.

@@ -35,7 +35,9 @@ public:
     Solid(const Solid&) = delete;
     Solid& operator=(const Solid&) = delete;
 
-    // Copies the engine's pose into the transform and clears its mark.
+    // Copies the engine's pose into the transform and clears its mark. An
+    // engine may skip the copy when the pose cannot have changed since the
+    // last one and the transform is unmarked: the result is the same.
     virtual void syncTransformFromEngine() = 0;
     // Makes the engine use the transform as the pose; leaves the mark alone.
     virtual void applyTransformToEngine() = 0;
@@ -127,10 +129,12 @@ protected:
     void setStaticFlag(bool isStatic) { isStatic_ = isStatic; }
 
 private:
+    // First, beside the object's start: the collision pass asks every
+    // touching pair for its listeners.
+    PhysicsListener* listener_ = nullptr;
     std::vector<TimedForce> forces_;
     Matrix44 transform_;
     bool isStatic_;
-    PhysicsListener* listener_ = nullptr;
     void* userData_ = nullptr;
     float linearDamping_;
     float angularDamping_;
