@@ -186,6 +186,13 @@ END {
     if (f0 in us) {
         printf "%-34s %9.3f ms per frame  cv %s\n", "shipped scene", us[f0] / 1000, noise(f0)
         printf "%-34s %9.3f ms per frame  cv %s\n", "with 100 burning crates", us[f1] / 1000, noise(f1)
+        v0 = "BM_DemoFrameViews/0"; v1 = "BM_DemoFrameViews/100"
+        if (v0 in us) {
+            printf "%-34s %9.3f ms per frame  cv %s  (%.2f x views off)\n",
+                "shipped scene, every view on", us[v0] / 1000, noise(v0), us[v0] / us[f0]
+            printf "%-34s %9.3f ms per frame  cv %s  (%.2f x views off)\n",
+                "100 burning crates, every view on", us[v1] / 1000, noise(v1), us[v1] / us[f1]
+        }
     } else {
         print "not run (the programs were not built)"
     }
@@ -208,5 +215,26 @@ END {
             counter[m, "history_MiB"] * 1.048576, counter[m, "states"]
     } else {
         print "not run (the programs were not built)"
+    }
+
+    print ""
+    print "8. Step statistics and contact recording: time per step with and without, stepped alternately"
+    printf "%-34s %12s %12s %8s %10s %8s\n", "", "with", "without", "ratio", "ratio cv", "drift"
+    split("BM_StatisticsCost BM_ContactRecordingCost", names, " ")
+    split("statistics|contact recording", labels, "|")
+    split("0 125 1000", sizes, " ")
+    split("shipped scene|pile of 125|pile of 1000", sizeLabels, "|")
+    for (i = 1; i <= 2; ++i) {
+        for (j = 1; j <= 3; ++j) {
+            k = names[i] "/" sizes[j]
+            if (!(k in us)) continue
+            rcv = "-"
+            if (counterMean[k, "ratio"] > 0) {
+                rcv = sprintf("%.1f%%", 100 * counterDev[k, "ratio"] / counterMean[k, "ratio"])
+            }
+            printf "%-34s %12s %12s %8.3f %10s %8g\n", labels[i] ", " sizeLabels[j],
+                fmt(counter[k, "on_us"]), fmt(counter[k, "off_us"]), counter[k, "ratio"], rcv,
+                counter[k, "drift"]
+        }
     }
 }

@@ -180,6 +180,7 @@ void Simulator::advance(float elapsed) {
     if (stepCapEnabled_ && accumulator_ >= 10.0f * stepSize_) {
         accumulator_ = 10.0f * stepSize_;
     }
+    restartAdvanceStatistics();
     while (accumulator_ >= stepSize_) {
         stepOnce();
         accumulator_ -= stepSize_;
@@ -189,8 +190,18 @@ void Simulator::advance(float elapsed) {
 
 void Simulator::step() {
     pushPendingPoses();
+    restartAdvanceStatistics();
     stepOnce();
     finishStep();
+}
+
+void Simulator::restartAdvanceStatistics() {
+    // The counts stay those of the last step when a call runs none.
+    lastAdvance_.collisionNanoseconds = 0;
+    lastAdvance_.solverNanoseconds = 0;
+    lastAdvance_.layerNanoseconds = 0;
+    lastAdvance_.totalNanoseconds = 0;
+    lastAdvance_.steps = 0;
 }
 
 void Simulator::pushPendingPoses() {
@@ -211,7 +222,34 @@ void Simulator::finishStep() {
     }
 }
 
+void Simulator::setStatisticsEnabled(bool on) {
+    statisticsEnabled_ = on;
+    if (!on) {
+        const size_t steps = lastAdvance_.steps;
+        lastStep_ = StepStatistics();
+        lastAdvance_ = StepStatistics();
+        lastAdvance_.steps = steps;
+    }
+}
+
+void Simulator::setContactRecording(bool on) {
+    if (on && !contactRecording_) {
+        restingContactsUnknown_ = true;
+    }
+    contactRecording_ = on;
+    if (!on) {
+        contacts_.clear();
+        previousContacts_.clear();
+        restingContacts_ = 0;
+    }
+}
+
 void Simulator::stepOnce() {
+    // A listener may switch statistics during the step: the step is measured
+    // only when they are on from its start to its end.
+    const bool measuring = statisticsEnabled_;
+    const StepClock::time_point start = measuring ? StepClock::now() : StepClock::time_point();
+    beginContacts();
     for (size_t i = 0; i < motors_.size(); ++i) {
         motors_[i]->update();
     }
@@ -224,13 +262,151 @@ void Simulator::stepOnce() {
     stepEngine();
     // A sleeping solid did not move and keeps the zero velocity its engine
     // gave it; the engine's read-back skips solids whose pose is unchanged.
+    // The solids are counted by state on the way, as that costs nothing more.
+    SolidCounts counts;
     for (size_t i = 0; i < solids_.size(); ++i) {
         Solid* s = solids_[i];
         if (!s->isAsleep()) {
             limitVelocities(s);
+            ++counts.awake;
+        } else if (s->isStatic()) {
+            ++counts.statics;
+        } else {
+            ++counts.sleeping;
         }
         s->syncTransformFromEngine();
     }
+    previousContacts_.clear();
+    if (contactRecording_) {
+        restingContactsUnknown_ = false;
+    }
+    if (measuring && statisticsEnabled_) {
+        finishStepStatistics(start, counts);
+    }
+    ++lastAdvance_.steps;
+}
+
+void Simulator::beginContacts() {
+    madeContacts_ = 0;
+    engineCollision_ = StepClock::duration::zero();
+    engineSolver_ = StepClock::duration::zero();
+    if (!contactRecording_) {
+        return;
+    }
+    // The vectors trade places so that neither gives its memory back.
+    previousContacts_.swap(contacts_);
+    contacts_.clear();
+    restingContacts_ = 0;
+}
+
+void Simulator::finishStepStatistics(StepClock::time_point start, const SolidCounts& counts) {
+    const std::int64_t total =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(StepClock::now() - start).count();
+    // Clamped, so that the parts never exceed the whole whatever an engine
+    // reports.
+    const std::int64_t collision = std::clamp<std::int64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(engineCollision_).count(), 0, total);
+    const std::int64_t solver = std::clamp<std::int64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(engineSolver_).count(), 0,
+        total - collision);
+    StepStatistics& step = lastStep_;
+    step.collisionNanoseconds = collision;
+    step.solverNanoseconds = solver;
+    step.layerNanoseconds = total - collision - solver;
+    step.totalNanoseconds = total;
+    step.steps = 1;
+    step.awakeSolids = counts.awake;
+    step.sleepingSolids = counts.sleeping;
+    step.staticSolids = counts.statics;
+    step.contacts = madeContacts_;
+    step.restingContacts = restingContacts_;
+    step.joints = joints_.size();
+    step.motors = motors_.size();
+
+    StepStatistics& advance = lastAdvance_;
+    const size_t steps = advance.steps;
+    const std::int64_t collisionSum = advance.collisionNanoseconds + collision;
+    const std::int64_t solverSum = advance.solverNanoseconds + solver;
+    const std::int64_t layerSum = advance.layerNanoseconds + step.layerNanoseconds;
+    const std::int64_t totalSum = advance.totalNanoseconds + total;
+    advance = step;
+    advance.collisionNanoseconds = collisionSum;
+    advance.solverNanoseconds = solverSum;
+    advance.layerNanoseconds = layerSum;
+    advance.totalNanoseconds = totalSum;
+    advance.steps = steps;
+}
+
+void Simulator::reportEngineTimes(StepClock::duration collision, StepClock::duration solver) {
+    engineCollision_ = collision;
+    engineSolver_ = solver;
+}
+
+void Simulator::recordContact(const ContactEvent& contact) {
+    if (!contactRecording_) {
+        return;
+    }
+    if (contact.solid != nullptr && contact.solid->isStatic() && contact.otherSolid != nullptr &&
+        !contact.otherSolid->isStatic()) {
+        ContactEvent turned = contact;
+        turned.solid = contact.otherSolid;
+        turned.otherSolid = contact.solid;
+        turned.normal = Vec3(-contact.normal.x, -contact.normal.y, -contact.normal.z);
+        contacts_.push_back(turned);
+        return;
+    }
+    contacts_.push_back(contact);
+}
+
+void Simulator::recordRestingContact(const ContactEvent& contact) {
+    if (!contactRecording_) {
+        return;
+    }
+    const size_t before = contacts_.size();
+    recordContact(contact);
+    // Moved in behind the other resting contacts.
+    std::rotate(contacts_.begin() + static_cast<std::ptrdiff_t>(restingContacts_),
+                contacts_.begin() + static_cast<std::ptrdiff_t>(before), contacts_.end());
+    ++restingContacts_;
+}
+
+void Simulator::keepRestingContacts() {
+    if (!contactRecording_) {
+        return;
+    }
+    auto rests = [](const Solid* s) { return s->isStatic() || s->isAsleep(); };
+    for (const ContactEvent& c : previousContacts_) {
+        // Most contacts are of awake solids: the first test settles them.
+        if (!rests(c.solid) || !rests(c.otherSolid)) {
+            continue;
+        }
+        // Two static solids never touch; one of them was made static since.
+        if (c.solid->isStatic() && c.otherSolid->isStatic()) {
+            continue;
+        }
+        contacts_.push_back(c);
+    }
+    restingContacts_ = contacts_.size();
+}
+
+void Simulator::forgetContactsOf(const Solid* s) {
+    auto touches = [s](const ContactEvent& c) { return c.solid == s || c.otherSolid == s; };
+    size_t kept = 0;
+    size_t keptResting = 0;
+    for (size_t i = 0; i < contacts_.size(); ++i) {
+        if (touches(contacts_[i])) {
+            continue;
+        }
+        if (i < restingContacts_) {
+            ++keptResting;
+        }
+        contacts_[kept++] = contacts_[i];
+    }
+    contacts_.resize(kept);
+    restingContacts_ = keptResting;
+    previousContacts_.erase(
+        std::remove_if(previousContacts_.begin(), previousContacts_.end(), touches),
+        previousContacts_.end());
 }
 
 void Simulator::breakJoints() {
@@ -336,6 +512,7 @@ void Simulator::destroySolid(Solid* s) {
         return;
     }
     swapRemove(solids_, static_cast<size_t>(solids_.rend() - found) - 1);
+    forgetContactsOf(s);
     if (destructionListener_ != nullptr) {
         destructionListener_->onSolidDestroyed(s);
     }
@@ -456,6 +633,9 @@ Joint* Simulator::createJoint(const JointData& j, Solid* s1, Solid* s2) {
 }
 
 void Simulator::destroyAllObjects() {
+    contacts_.clear();
+    previousContacts_.clear();
+    restingContacts_ = 0;
     while (!solids_.empty()) {
         Solid* s = solids_.back();
         solids_.pop_back();

@@ -9,6 +9,9 @@ set(PELK_PUBLIC_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/BlueprintInstance.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/BlueprintManager.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/ContactEvent.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/DebugColour.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/DebugDraw.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/DebugDrawFlags.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/DestructionListener.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Diagnostic.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/EngineState.h
@@ -42,6 +45,7 @@ set(PELK_PUBLIC_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SpringKind.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SpringMotor.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/StepListener.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/StepStatistics.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/TimedForce.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/UniversalJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Vec3.h)
@@ -61,6 +65,9 @@ set(PELK_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Bounds.h
     ${CMAKE_CURRENT_LIST_DIR}/BoundsTree.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BoundsTree.h
+    ${CMAKE_CURRENT_LIST_DIR}/DebugDraw.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DebugGeometry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DebugGeometry.h
     ${CMAKE_CURRENT_LIST_DIR}/Diagnostic.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Finite.h
     ${CMAKE_CURRENT_LIST_DIR}/Joint.cpp
@@ -75,6 +82,7 @@ set(PELK_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ServoMotor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Simulator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SimulatorCapture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SimulatorDebugDraw.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SimulatorState.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Solid.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpringMotor.cpp

@@ -15,6 +15,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/demo/DebugViews.h"
 #include "app/demo/DemoFrameListener.h"
 #include "app/demo/FlammableEntity.h"
 #include "app/demo/PhysicalEntity.h"
@@ -147,7 +148,11 @@ void DemoApplication::buildScene() {
 
     player = new Player(PLAYER_X, PLAYER_Y, PLAYER_Z, PLAYER_SIZE, simulator);
     player->setCamera(camera);
+    player->setName("player");
     entities.push_back(player);
+    for (const auto& [name, joint] : instance.joints) {
+        jointNames[joint] = name;
+    }
 
     for (const auto& [name, entry] : instance.solids) {
         addSolidEntity(name, entry);
@@ -161,6 +166,7 @@ void DemoApplication::clearScene() {
         entities.pop_back();
     }
     player = nullptr;
+    jointNames.clear();
     SceneContext& context = SceneContext::getInstance();
     context.destroyNodes();
     if (sandbox != nullptr) {
@@ -178,6 +184,9 @@ void DemoApplication::resetScene() {
     setViewOrientation(camera, startOrientation);
     if (auto* listener = dynamic_cast<DemoFrameListener*>(frameListener)) {
         listener->rebind(player, simulator);
+        if (listener->getDebugViews() != nullptr) {
+            listener->getDebugViews()->setJointNames(jointNames);
+        }
     }
     if (sandbox != nullptr) {
         sandbox->onSceneRebuilt();
@@ -249,6 +258,7 @@ void DemoApplication::addSolidEntity(const std::string& name, const pelk::SolidE
         entity = new PhysicalEntity(node, simulator);
     }
     entity->setSolid(entry.solid);
+    entity->setName(name);
 
     const std::string mesh = entry.getParam("mesh");
     if (!mesh.empty()) {
@@ -278,6 +288,9 @@ void DemoApplication::addSolidEntity(const std::string& name, const pelk::SolidE
 
 void DemoApplication::createFrameListener() {
     auto* listener = new DemoFrameListener(window, player, entities, simulator);
+    if (listener->getDebugViews() != nullptr) {
+        listener->getDebugViews()->setJointNames(jointNames);
+    }
     frameListener = listener;
     root->addFrameListener(frameListener);
     sandbox = std::make_unique<SandboxControls>(*this);

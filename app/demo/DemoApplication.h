@@ -3,6 +3,7 @@
 #include <OgreQuaternion.h>
 
 #include <memory>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "pelk/Blueprint.h"
 
 namespace pelk {
+class Joint;
 class Simulator;
 struct SolidEntry;
 }  // namespace pelk
@@ -84,4 +86,6 @@ private:
     Ogre::Quaternion startOrientation = Ogre::Quaternion::IDENTITY;
     std::vector<pelk::LogRecord> startProblems;
     std::unique_ptr<SandboxControls> sandbox;
+    // The blueprint's joints by name, for the inspector.
+    std::map<const pelk::Joint*, std::string> jointNames;
 };

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "app/demo/DebugViews.h"
 #include "app/demo/FlammableEntity.h"
 #include "app/demo/PhysicalEntity.h"
 #include "app/demo/Player.h"
@@ -31,7 +32,12 @@ DemoFrameListener::DemoFrameListener(Ogre::RenderWindow* window, Player* player,
       entities(entities),
       player(player) {
     enablePanels();
+    if (camera != nullptr) {
+        debugViews = std::make_unique<DebugViews>(window, camera, simulator, panels.get(), player);
+    }
 }
+
+DemoFrameListener::~DemoFrameListener() = default;
 
 bool DemoFrameListener::frameStarted(const Ogre::FrameEvent& event) {
     if (isWindowClosed()) {
@@ -55,6 +61,9 @@ bool DemoFrameListener::frameStarted(const Ogre::FrameEvent& event) {
         sandbox->handleKeys(snapshot, dt);
         sandbox->watchBlueprint(secondsNow());
     }
+    if (debugViews != nullptr) {
+        debugViews->handleKeys(snapshot);
+    }
     handlePlayerMouse();
     float worldDt = dt;
     if (sandbox != nullptr) {
@@ -62,12 +71,22 @@ bool DemoFrameListener::frameStarted(const Ogre::FrameEvent& event) {
     } else if (simulator != nullptr) {
         simulator->advance(dt);
     }
-    // Fires lit during this pass are appended and join in from the next frame.
-    PhysicalEntity::updateAll(entities, worldDt);
-    SceneContext::getInstance().removeFinished();
+    auto updateEntities = [this, worldDt] {
+        // Fires lit during this pass are appended and join in from the next frame.
+        PhysicalEntity::updateAll(entities, worldDt);
+        SceneContext::getInstance().removeFinished();
+    };
+    if (debugViews != nullptr) {
+        debugViews->timeEntities(updateEntities);
+    } else {
+        updateEntities();
+    }
     if (sandbox != nullptr) {
         sandbox->applyParticleSpeed(dt, worldDt);
         sandbox->drawPanels();
+    }
+    if (debugViews != nullptr) {
+        debugViews->frameUpdated(dt);
     }
     return true;
 }
@@ -75,6 +94,16 @@ bool DemoFrameListener::frameStarted(const Ogre::FrameEvent& event) {
 void DemoFrameListener::rebind(Player* newPlayer, pelk::Simulator* newSimulator) {
     player = newPlayer;
     simulator = newSimulator;
+    if (debugViews != nullptr) {
+        debugViews->rebind(newSimulator, newPlayer);
+    }
+}
+
+bool DemoFrameListener::frameEnded(const Ogre::FrameEvent& event) {
+    if (debugViews != nullptr) {
+        debugViews->frameEnded();
+    }
+    return BaseFrameListener::frameEnded(event);
 }
 
 int DemoFrameListener::movementDirection() const {
@@ -94,6 +123,14 @@ int DemoFrameListener::movementDirection() const {
 }
 
 bool DemoFrameListener::handleKeys(const Ogre::FrameEvent& /*event*/) {
+    // While an ImGui window takes the keyboard (text being typed into it),
+    // the playground's keys rest, Escape too: ImGui uses it to let go.
+    if (panels != nullptr && panels->wantsKeyboard()) {
+        if (player != nullptr) {
+            player->move(Player::NONE);
+        }
+        return true;
+    }
     if (player != nullptr) {
         player->move(movementDirection());
     }
@@ -145,6 +182,11 @@ void DemoFrameListener::makeFlammablesDynamic(bool blowAway) {
 
 void DemoFrameListener::handlePlayerMouse() {
     if (player == nullptr) {
+        return;
+    }
+    // The pointer is over an ImGui window that takes it: no grabbing or looking.
+    if (panels != nullptr && panels->wantsMouse()) {
+        player->release();
         return;
     }
     if (snapshot.isButtonDown(MB_LEFT)) {

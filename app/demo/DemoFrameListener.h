@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "app/shell/BaseFrameListener.h"
@@ -9,6 +10,7 @@ namespace pelk {
 class Simulator;
 }  // namespace pelk
 
+class DebugViews;
 class PhysicalEntity;
 class Player;
 class SandboxControls;
@@ -30,8 +32,10 @@ public:
     // The player must have its camera already.
     DemoFrameListener(Ogre::RenderWindow* window, Player* player,
                       std::vector<PhysicalEntity*>& entities, pelk::Simulator* simulator);
+    ~DemoFrameListener() override;
 
     bool frameStarted(const Ogre::FrameEvent& event) override;
+    bool frameEnded(const Ogre::FrameEvent& event) override;
 
     // The keyboard step of a frame on the current snapshot; false ends the loop.
     bool handleKeys(const Ogre::FrameEvent& event) override;
@@ -48,6 +52,8 @@ public:
     SandboxControls* getSandbox() const { return sandbox; }
     // The scene was built again: its new player and simulator.
     void rebind(Player* newPlayer, pelk::Simulator* newSimulator);
+    // The views into the physics (keys C, J, B, G, I, V); none without a player.
+    DebugViews* getDebugViews() const { return debugViews.get(); }
 
 private:
     void makeFlammablesDynamic(bool blowAway);
@@ -56,4 +62,5 @@ private:
     std::vector<PhysicalEntity*>& entities;
     Player* player;
     SandboxControls* sandbox = nullptr;
+    std::unique_ptr<DebugViews> debugViews;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "app/demo/EntityKind.h"
@@ -41,6 +42,11 @@ public:
     // to it (its own solid, a solid it holds). Entities keep working without.
     virtual void forgetSolid(const pelk::Solid* gone);
 
+    // The name the entity is shown by (its solid's name in the blueprint);
+    // empty for entities made in code without one.
+    void setName(const std::string& newName) { name = newName; }
+    const std::string& getName() const { return name; }
+
     Ogre::SceneNode* getNode() const { return node; }
     pelk::Simulator* getSimulator() const { return simulator; }
     EntityKind getKind() const { return kind; }
@@ -58,4 +64,5 @@ protected:
     EntityKind kind = PLAIN_ENTITY;
     pelk::Simulator* simulator;
     bool finished = false;
+    std::string name;
 };

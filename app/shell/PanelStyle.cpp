@@ -7,7 +7,7 @@
 namespace {
 
 // Where the anchor puts a panel: the window point and the panel's own pivot.
-void placeAt(PanelStyle::Anchor anchor, float margin) {
+void placeAt(PanelStyle::Anchor anchor, float margin, float drop) {
     const ImVec2 size = ImGui::GetIO().DisplaySize;
     ImVec2 point(margin, margin);
     ImVec2 pivot(0.0F, 0.0F);
@@ -35,6 +35,7 @@ void placeAt(PanelStyle::Anchor anchor, float margin) {
             pivot = ImVec2(1.0F, 1.0F);
             break;
     }
+    point.y += pivot.y < 0.5F ? drop : (pivot.y > 0.5F ? -drop : 0.0F);
     ImGui::SetNextWindowPos(point, ImGuiCond_Always, pivot);
 }
 
@@ -54,8 +55,8 @@ void PanelStyle::apply() {
     style.Colors[ImGuiCol_PlotHistogram] = ImGui::ColorConvertU32ToFloat4(ACCENT);
 }
 
-bool PanelStyle::begin(const char* id, Anchor anchor, bool interactive, float margin) {
-    placeAt(anchor, margin);
+bool PanelStyle::begin(const char* id, Anchor anchor, bool interactive, float margin, float drop) {
+    placeAt(anchor, margin, drop);
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                              ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
                              ImGuiWindowFlags_NoSavedSettings |

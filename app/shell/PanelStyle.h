@@ -26,8 +26,11 @@ public:
 
     // Starts a panel at the anchor (margin in pixels from the window's edge).
     // Returns whether its contents should be drawn; call end() in any case.
-    // An interactive panel can take the mouse when the cursor is free.
-    static bool begin(const char* id, Anchor anchor, bool interactive = false, float margin = 8.0F);
+    // An interactive panel can take the mouse when the cursor is free. Panels
+    // that share a corner stack: `drop` moves one further from the anchored
+    // edge, down at the top and up at the bottom.
+    static bool begin(const char* id, Anchor anchor, bool interactive = false, float margin = 8.0F,
+                      float drop = 0.0F);
     static void end();
 
     // Text in one of the colours above.

@@ -167,6 +167,11 @@ void ODESimulator::stepEngine() {
     for (Solid* s : getSolids()) {
         dampSolid(s);
     }
+    const bool timing = timingStep();
+    // The collision below skips pairs that all sleep or are static.
+    keepRestingContacts();
+    const StepClock::time_point collisionStart =
+        timing ? StepClock::now() : StepClock::time_point();
     // Every pair is tested once: the root space and each nested space test
     // their own members against each other; a member that is a space is
     // tested against the other party by descending into it.
@@ -180,6 +185,7 @@ void ODESimulator::stepEngine() {
     for (Solid* s : getSolids()) {
         static_cast<ODESolid*>(s)->countIdleStep(stepSize);
     }
+    const StepClock::time_point solverStart = timing ? StepClock::now() : StepClock::time_point();
     // ODE's quick step reorders constraints with one random generator shared
     // by the whole process: each simulator keeps a seed of its own, so that
     // its steps do not depend on what other simulators stepped before.
@@ -188,6 +194,9 @@ void ODESimulator::stepEngine() {
         dWorldQuickStep(world_, getStepSize());
     } else {
         dWorldStep(world_, getStepSize());
+    }
+    if (timing) {
+        reportEngineTimes(solverStart - collisionStart, StepClock::now() - solverStart);
     }
     randomSeed_ = dRandGetSeed();
     dJointGroupEmpty(contactGroup_);
@@ -252,14 +261,19 @@ void ODESimulator::collidePair(dGeomID o1, dGeomID o2) {
     if (b1 == b2) {
         return;
     }
-    if (b1 != nullptr && b2 != nullptr) {
-        if (dBodyIsEnabled(b1) == 0 && dBodyIsEnabled(b2) == 0) {
-            return;
-        }
-        if (dAreConnectedExcluding(b1, b2, dJointTypeContact) != 0) {
-            return;
-        }
-    } else if (dBodyIsEnabled(b1 != nullptr ? b1 : b2) == 0) {
+    // Resting pairs (every body asleep) are not tested, except once to find
+    // their contacts for the record (findRestingContacts).
+    const bool bothBodies = b1 != nullptr && b2 != nullptr;
+    const bool resting = bothBodies ? dBodyIsEnabled(b1) == 0 && dBodyIsEnabled(b2) == 0
+                                    : dBodyIsEnabled(b1 != nullptr ? b1 : b2) == 0;
+    if (resting && !needsRestingContacts()) {
+        return;
+    }
+    if (bothBodies && dAreConnectedExcluding(b1, b2, dJointTypeContact) != 0) {
+        return;
+    }
+    if (resting) {
+        findRestingContacts(o1, o2);
         return;
     }
     ODEShapeData* d1 = shapeOf(o1);
@@ -310,10 +324,47 @@ void ODESimulator::collidePair(dGeomID o1, dGeomID o2) {
     }
     dContact contact{};
     contact.surface = contactSurface(d1->material, d2->material);
+    const bool recording = isContactRecording();
+    countContacts(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         contact.geom = contacts[i];
         dJointID joint = dJointCreateContact(world_, contactGroup_, &contact);
         attachContact(joint, attachment);
+        if (recording) {
+            // ODE's normal points into the first geom: it pushes s1 away.
+            ContactEvent made;
+            made.solid = s1;
+            made.otherSolid = s2;
+            made.point = Point3(contacts[i].pos[0], contacts[i].pos[1], contacts[i].pos[2]);
+            made.normal = Vec3(contacts[i].normal[0], contacts[i].normal[1], contacts[i].normal[2]);
+            made.depth = static_cast<float>(contacts[i].depth);
+            recordContact(made);
+        }
+    }
+}
+
+void ODESimulator::findRestingContacts(dGeomID o1, dGeomID o2) {
+    ODEShapeData* d1 = shapeOf(o1);
+    ODEShapeData* d2 = shapeOf(o2);
+    // A listener would have had its say on these contacts: without asking it
+    // (it must not hear of contacts that do not act), they are left out.
+    if (d1 == nullptr || d2 == nullptr || d1->solid->hasListener() || d2->solid->hasListener()) {
+        return;
+    }
+    // A ray is a sensor: it makes no contacts that act.
+    if (d1->type == RAY_SHAPE || d2->type == RAY_SHAPE) {
+        return;
+    }
+    dContactGeom contacts[kMaxContacts];
+    const int n = dCollide(o1, o2, kMaxContacts, contacts, sizeof(dContactGeom));
+    for (int i = 0; i < n; ++i) {
+        ContactEvent found;
+        found.solid = d1->solid;
+        found.otherSolid = d2->solid;
+        found.point = Point3(contacts[i].pos[0], contacts[i].pos[1], contacts[i].pos[2]);
+        found.normal = Vec3(contacts[i].normal[0], contacts[i].normal[1], contacts[i].normal[2]);
+        found.depth = static_cast<float>(contacts[i].depth);
+        recordRestingContact(found);
     }
 }
 

@@ -75,6 +75,8 @@ private:
 
     void dampSolid(Solid* s);
     void collidePair(dGeomID o1, dGeomID o2);
+    // Records, without creating them, the contacts of a pair at rest.
+    void findRestingContacts(dGeomID o1, dGeomID o2);
     void recordTouching(ODESolid* solid);
     void offerRayHit(ODEShapeData* shape);
     bool isReleased(const char* where) const;

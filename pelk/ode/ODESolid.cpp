@@ -221,6 +221,14 @@ void wrapGeom(dGeomID transform, dGeomID geom) {
 }
 #pragma GCC diagnostic pop
 
+// A geom's pose: relative to its geom transform for a wrapped geom, in the
+// world otherwise.
+Matrix44 geomPose(dGeomID geom) {
+    Matrix44 pose;
+    fromODEPose(dGeomGetRotation(geom), dGeomGetPosition(geom), pose);
+    return pose;
+}
+
 void warnNonFinite(const char* where, const char* what) {
     logWarning(where, std::string("Non-finite ") + what + " ignored");
 }
@@ -754,6 +762,70 @@ void ODESolid::setBodyMass(dMass total, const char* where) {
         return;
     }
     dBodySetMass(body_, &total);
+}
+
+bool ODESolid::getWorldShape(std::size_t index, ShapeData& shape) const {
+    if (index >= shapes_.size()) {
+        return false;
+    }
+    const ODEShapeData& held = *shapes_[index];
+    shape = held;
+    if (held.type == PLANE_SHAPE) {
+        return true;
+    }
+    // The geom's own pose, put into the world by the geom transform that
+    // carries it at an offset.
+    Matrix44 pose = geomPose(held.geom);
+    if (held.transformGeom != nullptr) {
+        pose = geomPose(held.transformGeom) * pose;
+    }
+    shape.offset = pose;
+    if (held.type == RAY_SHAPE) {
+        // ODE casts a ray from its geom's position along the geom's z axis.
+        shape.origin = Point3(pose[12], pose[13], pose[14]);
+        shape.direction = Vec3(pose[8], pose[9], pose[10]);
+        shape.length = static_cast<float>(dGeomRayGetLength(held.geom));
+    }
+    return true;
+}
+
+bool ODESolid::getBounds(Point3& low, Point3& high) const {
+    bool found = false;
+    dReal bounds[6] = {0, 0, 0, 0, 0, 0};
+    for (const ODEShapeData* shape : shapes_) {
+        dReal box[6];
+        dGeomGetAABB(shape->placedGeom(), box);
+        bool finite = true;
+        for (dReal v : box) {
+            finite = finite && std::isfinite(v) && std::fabs(v) < dInfinity;
+        }
+        if (!finite) {
+            continue;
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            bounds[2 * axis] = found ? std::min(bounds[2 * axis], box[2 * axis]) : box[2 * axis];
+            bounds[2 * axis + 1] =
+                found ? std::max(bounds[2 * axis + 1], box[2 * axis + 1]) : box[2 * axis + 1];
+        }
+        found = true;
+    }
+    if (found) {
+        low = Point3(static_cast<float>(bounds[0]), static_cast<float>(bounds[2]),
+                     static_cast<float>(bounds[4]));
+        high = Point3(static_cast<float>(bounds[1]), static_cast<float>(bounds[3]),
+                      static_cast<float>(bounds[5]));
+    }
+    return found;
+}
+
+float ODESolid::getMass() const {
+    if (body_ == nullptr) {
+        return 0.0f;
+    }
+    dMass mass;
+    dMassSetZero(&mass);
+    dBodyGetMass(body_, &mass);
+    return static_cast<float>(mass.mass);
 }
 
 void ODESolid::setBodyLinearVelocity(const Vec3& v) {

@@ -48,6 +48,11 @@ public:
     void addRay(const Point3& origin, const Vec3& direction, float length, const Matrix44& offset,
                 const Material& m) override;
 
+    std::size_t getNumShapes() const override { return shapes_.size(); }
+    bool getWorldShape(std::size_t index, ShapeData& shape) const override;
+    bool getBounds(Point3& low, Point3& high) const override;
+    float getMass() const override;
+
     void setBodyLinearVelocity(const Vec3& v) override;
     Vec3 getBodyLinearVelocity() const override;
     void setBodyAngularVelocity(const Vec3& w) override;

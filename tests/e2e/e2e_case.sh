@@ -116,6 +116,49 @@ end_with_escape() {
     expect_exit 0
 }
 
+# still_tree: a tree like the repository's whose blueprint is the still world
+# of data/still.xml; the program then runs in its build/bin.
+still_tree() {
+    tree=$(mktemp -d "${TMPDIR:-/tmp}/vostrel-e2e.XXXXXX")
+    mkdir -p "$tree/data/physics" "$tree/build/bin"
+    ln -s "$here/../../data/media" "$tree/data/media"
+    cp "$here/data/still.xml" "$tree/data/physics/vostrel.xml"
+    cp "$bin"/plugins.cfg "$bin"/ogre.cfg "$bin"/resources.cfg "$tree/build/bin/"
+    work=$tree/build/bin
+}
+
+# Regions of the still world's picture: the bottom of the crates with their
+# contacts, the hinge beside the door, the crates and the ground around
+# them, the top right corner, the bottom right corner, the middle of the
+# view, and sky that no view draws on.
+STILL_CONTACTS=200x100+430+600
+STILL_HINGE=220x300+700+250
+STILL_GROUND=400x300+312+420
+STILL_TOP_RIGHT=300x320+712+8
+STILL_BOTTOM_RIGHT=420x90+600+670
+STILL_MIDDLE=80x80+472+344
+STILL_SKY=300x150+0+0
+
+# view_key <key> <region that changes> <region that does not>: the key
+# switches its view on, which changes the picture there and not elsewhere,
+# and off again, which brings the picture back.
+view_key() {
+    local key=$1 changes=$2 keeps=$3 on off other
+    app_key "$key"
+    sleep 1.5
+    shoot "$key-on.png"
+    app_key "$key"
+    sleep 1.5
+    shoot "$key-off.png"
+    on=$(difference still.png "$key-on.png" "$changes")
+    off=$(difference still.png "$key-off.png" "$changes")
+    other=$(difference still.png "$key-on.png" "$keeps")
+    echo "$key: $changes changed by $on, back to $off; $keeps changed by $other"
+    gt "$on" 0.02 || case_fail "$key did not change the picture at $changes (difference $on)"
+    gt 0.005 "$off" || case_fail "pressed again, $key left the picture changed at $changes ($off)"
+    gt 0.005 "$other" || case_fail "$key changed the picture at $keeps too ($other)"
+}
+
 expect_no_stdout() {
     [ ! -s "$APP_DIR/stdout" ] || case_fail "unexpected standard output"
 }
@@ -375,6 +418,88 @@ case $case_name in
         sleep 3
         app_key space
         sleep 2
+        kill -0 "$APP_PID" 2>/dev/null || case_fail "the program ended"
+        end_with_escape
+        expect_no_stdout
+        ;;
+    debug_views_change_the_picture)
+        # In a world where nothing moves, each view shows where it should.
+        still_tree
+        xvfb_start 1024x768x24 || case_fail "no X server"
+        app_launch "$work" "$bin/vostrel"
+        app_wait_window || case_fail "no window"
+        sleep 4
+        shoot settled.png
+        sleep 1
+        shoot still.png
+        noise=$(difference settled.png still.png 1024x630+0+0)
+        gt 0.002 "$noise" || case_fail "the still world moves (difference $noise)"
+        view_key c "$STILL_CONTACTS" "$STILL_TOP_RIGHT"
+        view_key j "$STILL_HINGE" "$STILL_CONTACTS"
+        view_key b "$STILL_GROUND" "$STILL_SKY"
+        view_key g "$STILL_TOP_RIGHT" "$STILL_CONTACTS"
+        view_key i "$STILL_BOTTOM_RIGHT" "$STILL_TOP_RIGHT"
+        view_key i "$STILL_MIDDLE" "$STILL_SKY"
+        end_with_escape
+        expect_no_stdout
+        ;;
+    v_records_the_scene)
+        # V held down starts one recording (a key acts as it goes down); V
+        # again ends it. The video has 30 frames per simulated second: as
+        # many as the program wrote, which it tells in the engine's log.
+        start vostrel
+        shoot before.png
+        app_key v 3
+        sleep 3
+        shoot recording.png
+        app_key v
+        app_wait_file "$work/recording_1.mp4" 30 || case_fail "no recording_1.mp4"
+        sleep 1
+        [ ! -e "$work/recording_2.mp4" ] || case_fail "holding V started more than one recording"
+        written=$(sed -n 's/.*vostrel: Wrote recording_1.mp4 (\([0-9]*\) frames)/\1/p' "$work/Ogre.log")
+        [ -n "$written" ] || case_fail "the log does not tell what was written"
+        frames=$(ffprobe -v error -count_frames -select_streams v:0 \
+            -show_entries stream=nb_read_frames,width,height,r_frame_rate -of csv=p=0 \
+            "$work/recording_1.mp4")
+        echo "recorded $written frames; ffprobe: $frames"
+        [ "$frames" = "1024,768,30/1,$written" ] ||
+            case_fail "ffprobe reads $frames, the program wrote $written frames of 1024x768"
+        [ "$written" -ge 15 ] || case_fail "only $written frames in six seconds"
+        # REC shows at the top right corner on screen, not in the video.
+        marked=$(difference before.png recording.png 330x30+686+4)
+        gt "$marked" 0.05 || case_fail "no REC mark on screen (difference $marked)"
+        ffmpeg -v error -i "$work/recording_1.mp4" -vframes 1 "$work/video.png" ||
+            case_fail "cannot read the video"
+        unmarked=$(compare -metric RMSE "$work/before.png[330x30+686+4]" \
+            "$work/video.png[330x30+686+4]" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
+        echo "REC: on screen $marked, in the video $unmarked"
+        gt "$(awk -v m="$marked" 'BEGIN { print m / 3 }')" "$unmarked" ||
+            case_fail "the video shows the REC mark ($unmarked against $marked on screen)"
+        end_with_escape
+        expect_no_stdout
+        ;;
+    v_without_ffmpeg_says_so)
+        # Without ffmpeg on PATH, V puts a message at the top right and
+        # nothing else changes: no file, the program goes on.
+        still_tree
+        mkdir -p "$tree/path"
+        ln -s "$(command -v timeout)" "$tree/path/timeout"
+        xvfb_start 1024x768x24 || case_fail "no X server"
+        app_launch "$work" "$bin/vostrel" PATH="$tree/path"
+        app_wait_window || case_fail "no window"
+        sleep 4
+        shoot still.png
+        app_key v
+        sleep 2
+        shoot message.png
+        told=$(difference still.png message.png 600x30+416+4)
+        echo "message: top right changed by $told"
+        gt "$told" 0.03 || case_fail "no message at the top right (difference $told)"
+        rest=$(difference still.png message.png 1024x560+0+60)
+        gt 0.002 "$rest" || case_fail "the rest of the picture changed ($rest)"
+        grep -q "vostrel: Cannot record: ffmpeg was not found on PATH (install the ffmpeg package)" \
+            "$work/Ogre.log" || case_fail "the log does not tell why nothing was recorded"
+        [ -z "$(ls "$work"/*.mp4 2>/dev/null)" ] || case_fail "a video was written"
         kill -0 "$APP_PID" 2>/dev/null || case_fail "the program ended"
         end_with_escape
         expect_no_stdout

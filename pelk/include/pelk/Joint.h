@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "pelk/JointData.h"
+#include "pelk/Point3.h"
 #include "pelk/Vec3.h"
 
 namespace pelk {
@@ -48,6 +49,20 @@ public:
     virtual float getSlideSpeed(int axis);
     virtual void setAxisDriveSpeed(int axis, float speed);
     virtual void setAxisDriveForce(int axis, float maxForce);
+
+    virtual JointType getType() const = 0;
+    // How many of the axes 0 to 2 the kind has: hinge and slider 1, universal
+    // and hinge-2 2, ball 3, fixed 0.
+    int getNumAxes() const;
+    // Where the joint holds its solids together, in world coordinates, as
+    // the solids are placed now. Kinds without an anchor (slider, fixed), and
+    // joints whose engine let go of their bodies, give the point midway
+    // between the two solids.
+    virtual Point3 getAnchor() const;
+    // Axis 0 to 2 in world coordinates as the solids are turned now. The base
+    // gives the stored axis, its direction when the joint was made; (0, 0, 0)
+    // for an axis value outside 0 to 2.
+    virtual Vec3 getWorldAxis(int axis) const;
 
     void reportLoad(float load);
     bool isBroken() const { return broken; }

@@ -1,21 +1,25 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "pelk/BlueprintInstance.h"
+#include "pelk/ContactEvent.h"
 #include "pelk/Matrix44.h"
 #include "pelk/Point3.h"
 #include "pelk/RayHit.h"
 #include "pelk/RestoreReport.h"
 #include "pelk/ServoMode.h"
 #include "pelk/SolverQuality.h"
+#include "pelk/StepStatistics.h"
 #include "pelk/Vec3.h"
 
 namespace pelk {
 
 class Blueprint;
+class DebugDraw;
 class DestructionListener;
 class Joint;
 struct JointData;
@@ -136,6 +140,41 @@ public:
     void setStepCapEnabled(bool enabled) { stepCapEnabled_ = enabled; }
     bool isStepCapEnabled() const { return stepCapEnabled_; }
 
+    // Draws what `flags` select (DebugDrawFlag values combined with |) into
+    // the sink, as the engine holds it now; contacts are those of the last
+    // step (getContacts), so they need contact recording on. Unknown flag
+    // bits are reported and left out.
+    void debugDraw(DebugDraw& draw, unsigned int flags);
+
+    // Step statistics: what each step cost and what it worked on (see
+    // StepStatistics). On by default; measuring costs about 1 % of a small
+    // step and far less of a large one. Switching it off zeroes the records.
+    void setStatisticsEnabled(bool on);
+    bool isStatisticsEnabled() const { return statisticsEnabled_; }
+
+    // The last step's statistics, and those of the last call to advance or step
+    // (times summed over its steps, counts after its last one). All zero
+    // while statistics are off, except the advance's number of steps, which
+    // is always counted.
+    const StepStatistics& getLastStepStatistics() const { return lastStep_; }
+    const StepStatistics& getAdvanceStatistics() const { return lastAdvance_; }
+
+    // Contact recording: every step keeps the contacts it made, for
+    // getContacts and debug drawing. Off by default, as keeping them costs a
+    // few per cent of a step in a scene at rest; switching it off forgets
+    // them.
+    void setContactRecording(bool on);
+    bool isContactRecording() const { return contactRecording_; }
+
+    // The contacts of the last step, each seen from its first solid (the
+    // normal pushes `solid` away from `otherSolid`); a dynamic solid touching
+    // a static one is always `solid`. Those of resting pairs (every solid
+    // asleep or static) come first: engines that do not test such pairs keep
+    // their contacts from the step in which they were made, and in the first
+    // recorded step look for them once. Otherwise only contacts that acted
+    // are listed. Empty while recording is off.
+    const std::vector<ContactEvent>& getContacts() const { return contacts_; }
+
     size_t getNumSolids() const { return solids_.size(); }
     size_t getNumJoints() const { return joints_.size(); }
     size_t getNumMotors() const { return motors_.size(); }
@@ -146,7 +185,9 @@ public:
     const std::vector<Space*>& getSpaces() const { return spaces_; }
 
 protected:
-    // One engine step of getStepSize() seconds; called only by advance.
+    using StepClock = std::chrono::steady_clock;
+
+    // One engine step of getStepSize() seconds; called only by advance and step.
     virtual void stepEngine() = 0;
 
     // The engine's part of captureState: called after the layer's records
@@ -165,6 +206,26 @@ protected:
     // layer's float values go; an engine with a record of its own does better.
     virtual void restoreEngineState(const SimulatorState& state, const std::vector<Solid*>& solids,
                                     const std::vector<Joint*>& joints);
+    // What an engine reports from stepEngine: while timingStep(), how long
+    // its collision detection and its solver took; always the number of
+    // contacts it creates; and while isContactRecording(), each of them
+    // (seen from its first solid; the simulator puts a dynamic solid first).
+    bool timingStep() const { return statisticsEnabled_; }
+    void reportEngineTimes(StepClock::duration collision, StepClock::duration solver);
+    void countContacts(std::size_t made) { madeContacts_ += made; }
+    void recordContact(const ContactEvent& contact);
+    // A contact of a resting pair, found while needsRestingContacts(): it
+    // did not act in this step and is listed with the resting ones.
+    void recordRestingContact(const ContactEvent& contact);
+    // For engines that skip pairs whose solids all sleep or are static: keeps
+    // such pairs' contacts from the previous step. Call before recording the
+    // step's new contacts.
+    void keepRestingContacts();
+    // True in the first step after contact recording was switched on: no
+    // contacts of resting pairs are known yet, so such engines look for those
+    // of pairs without listeners too, this once (recordRestingContact),
+    // without letting them act.
+    bool needsRestingContacts() const { return restingContactsUnknown_; }
 
     // Deletes all solids, then joints, motors and spaces, each list from its
     // last element towards its first.
@@ -185,6 +246,15 @@ private:
     void stepOnce();
     // Counts the step just made and tells the step listener.
     void finishStep();
+    void restartAdvanceStatistics();
+    struct SolidCounts {
+        std::size_t awake = 0;
+        std::size_t sleeping = 0;
+        std::size_t statics = 0;
+    };
+    void beginContacts();
+    void finishStepStatistics(StepClock::time_point start, const SolidCounts& counts);
+    void forgetContactsOf(const Solid* s);
     void breakJoints();
     void limitVelocities(Solid* s);
     // Takes the joint out of the world: announces it if it broke, destroys
@@ -212,6 +282,20 @@ private:
     std::vector<Joint*> joints_;
     std::vector<Motor*> motors_;
     std::vector<Space*> spaces_;
+
+    bool statisticsEnabled_ = true;
+    bool contactRecording_ = false;
+    bool restingContactsUnknown_ = false;
+    std::vector<ContactEvent> contacts_;
+    // The contacts of the step before, while a step is being recorded.
+    std::vector<ContactEvent> previousContacts_;
+    std::size_t restingContacts_ = 0;
+    // Contacts the engine made in the step being taken.
+    std::size_t madeContacts_ = 0;
+    StepClock::duration engineCollision_{};
+    StepClock::duration engineSolver_{};
+    StepStatistics lastStep_;
+    StepStatistics lastAdvance_;
 };
 
 // Creates the ODE-backed simulator; the caller deletes it.

@@ -8,6 +8,7 @@
 #include "pelk/Matrix44.h"
 #include "pelk/Point3.h"
 #include "pelk/Quaternion.h"
+#include "pelk/ShapeData.h"
 #include "pelk/TimedForce.h"
 #include "pelk/Vec3.h"
 
@@ -60,6 +61,20 @@ public:
                             const Material& m) = 0;
     virtual void addRay(const Point3& origin, const Vec3& direction, float length,
                         const Matrix44& offset, const Material& m) = 0;
+
+    // The shapes as the engine holds them now, in the order they were added.
+    virtual std::size_t getNumShapes() const = 0;
+    // Fills `shape` with shape `index` in world coordinates: its sizes and
+    // material, its offset replaced by its world pose, and for a ray the
+    // segment the engine casts. Planes are world planes already. False (and
+    // `shape` untouched) for an index past the last shape.
+    virtual bool getWorldShape(std::size_t index, ShapeData& shape) const = 0;
+    // The engine's axis-aligned bounds of every shape with finite bounds, in
+    // world coordinates. False (and low, high untouched) when there is no
+    // such shape: none at all, or planes only.
+    virtual bool getBounds(Point3& low, Point3& high) const = 0;
+    // The body's mass; 0 for a static solid.
+    virtual float getMass() const = 0;
 
     virtual void setBodyLinearVelocity(const Vec3& v) = 0;
     virtual Vec3 getBodyLinearVelocity() const = 0;

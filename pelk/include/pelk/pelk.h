@@ -58,5 +58,9 @@
 
 // Diagnostics
 #include "pelk/Diagnostic.h"
+#include "pelk/DebugColour.h"
+#include "pelk/DebugDraw.h"
+#include "pelk/DebugDrawFlags.h"
 #include "pelk/Log.h"
 #include "pelk/LogRecord.h"
+#include "pelk/StepStatistics.h"
