@@ -48,14 +48,13 @@ bool limitUpper(float v[3], float limit) {
 
 }  // namespace
 
-DirectOdeWorld::DirectOdeWorld() {
+DirectOdeWorld::DirectOdeWorld(pelk::ODESpaceKind spaceKind) {
     dInitODE2(0);
     // The same random sequence as a pelk scene built at the same moment.
     dRandSetSeed(0);
     world_ = dWorldCreate();
     dWorldSetGravity(world_, 0, kGravityY, 0);
-    space_ = dHashSpaceCreate(nullptr);
-    dHashSpaceSetLevels(space_, -5, 9);
+    space_ = pelk::createRootSpace(spaceKind);
     contacts_ = dJointGroupCreate(0);
     dWorldSetContactMaxCorrectingVel(world_, 40.0f);
     dWorldSetContactSurfaceLayer(world_, 0.001f);
@@ -130,20 +129,24 @@ void DirectOdeWorld::addBox(const BoxPose& pose) {
 }
 
 void DirectOdeWorld::step() {
-    for (const Body& b : bodies_) {
+    for (Body& b : bodies_) {
         damp(b);
     }
     dSpaceCollide(space_, this, &DirectOdeWorld::nearCallback);
     dWorldQuickStep(world_, kStepSize);
     dJointGroupEmpty(contacts_);
     for (Body& b : bodies_) {
-        limitAndReadBack(b);
+        // A body asleep before and after the step has not moved.
+        if (!b.asleepBeforeStep || dBodyIsEnabled(b.body) != 0) {
+            limitAndReadBack(b);
+        }
     }
 }
 
-void DirectOdeWorld::damp(const Body& b) {
+void DirectOdeWorld::damp(Body& b) {
     dBodyID body = b.body;
-    if (dBodyIsEnabled(body) == 0) {
+    b.asleepBeforeStep = dBodyIsEnabled(body) == 0;
+    if (b.asleepBeforeStep) {
         dBodySetLinearVel(body, 0, 0, 0);
         dBodySetAngularVel(body, 0, 0, 0);
         dBodySetForce(body, 0, 0, 0);

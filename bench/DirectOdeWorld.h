@@ -6,16 +6,19 @@
 
 #include "PileLayout.h"
 #include "pelk/Material.h"
+#include "pelk/ode/ODESpaceKind.h"
 
 // The benchmark scene written straight against ODE's C API, doing per step
 // exactly the work the physics layer does: damping by hand, the collision
 // pass with the layer's contact rules and surface, quick step with 20
 // iterations, release of the contacts, the upper velocity limits and reading
-// every pose back into a float matrix. It is the yardstick for the layer's
-// own cost.
+// the poses back into float matrices, with a root space of the same kind.
+// Like the layer, it leaves out the limits and the read-back of bodies that
+// slept through the step.
+// It is the yardstick for the layer's own cost.
 class DirectOdeWorld {
 public:
-    DirectOdeWorld();
+    explicit DirectOdeWorld(pelk::ODESpaceKind spaceKind = pelk::kDefaultRootSpaceKind);
     ~DirectOdeWorld();
     DirectOdeWorld(const DirectOdeWorld&) = delete;
     DirectOdeWorld& operator=(const DirectOdeWorld&) = delete;
@@ -39,11 +42,12 @@ private:
         float linearDamping = 0.15f;
         float angularDamping = 0.15f;
         float pose[16] = {};
+        bool asleepBeforeStep = false;
     };
 
     static void nearCallback(void* data, dGeomID o1, dGeomID o2);
     void collide(dGeomID o1, dGeomID o2);
-    void damp(const Body& b);
+    void damp(Body& b);
     void limitAndReadBack(Body& b);
 
     dWorldID world_;

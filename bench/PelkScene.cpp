@@ -9,6 +9,7 @@
 #include "pelk/Simulator.h"
 #include "pelk/Solid.h"
 #include "pelk/Vec3.h"
+#include "pelk/ode/ODESimulator.h"
 
 pelk::Solid* addPelkBox(pelk::Simulator* simulator, const BoxPose& pose, bool isStatic) {
     pelk::Matrix44 m;
@@ -21,12 +22,12 @@ pelk::Solid* addPelkBox(pelk::Simulator* simulator, const BoxPose& pose, bool is
     return box;
 }
 
-pelk::Simulator* buildPelkScene(const std::vector<BoxPose>& poses) {
+pelk::Simulator* buildPelkScene(const std::vector<BoxPose>& poses, pelk::ODESpaceKind spaceKind) {
     // The quick step shuffles its constraints with ODE's one random
     // generator; a fixed seed makes every build move alike.
     dRandSetSeed(0);
     pelk::Simulator* simulator =
-        pelk::createSimulator(pelk::Vec3(0.0f, kGravityY, 0.0f), kStepSize);
+        new pelk::ODESimulator(pelk::Vec3(0.0f, kGravityY, 0.0f), kStepSize, spaceKind);
     pelk::Solid* ground = simulator->createSolid(true, pelk::Matrix44(), nullptr);
     float plane[4] = {0.0f, 1.0f, 0.0f, 0.0f};
     ground->addPlane(plane, pelk::defaultMaterial);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "PileLayout.h"
+#include "pelk/ode/ODESpaceKind.h"
 
 namespace pelk {
 class Simulator;
@@ -11,7 +12,8 @@ class Solid;
 
 // The benchmark scene built through the physics layer: the demo's simulator
 // settings, a static ground plane first, then one dynamic unit box per pose.
-pelk::Simulator* buildPelkScene(const std::vector<BoxPose>& poses);
+pelk::Simulator* buildPelkScene(const std::vector<BoxPose>& poses,
+                                pelk::ODESpaceKind spaceKind = pelk::kDefaultRootSpaceKind);
 
 // Adds one dynamic unit box of the default material at the pose.
 pelk::Solid* addPelkBox(pelk::Simulator* simulator, const BoxPose& pose, bool isStatic);

@@ -1,7 +1,9 @@
 // The demo's per-frame work without drawing: advancing the simulation, every
 // scene entity's update (poses to nodes, the player, fires with their stages,
 // flicker and spreading) and the removal of finished entities, for the
-// shipped scene and for a stress scene with 100 burning objects more.
+// shipped scene and for a stress scene with 100 burning objects more; with
+// the debug views off, as the demo starts, and with the physics side of all
+// of them on (statistics, contact recording, debug drawing of everything).
 // The entities need real engine scene nodes and particle systems, so the
 // engine runs with a small real window (under Xvfb when there is no display).
 #include <OGRE/Ogre.h>
@@ -20,6 +22,8 @@
 #include "pelk/Blueprint.h"
 #include "pelk/BlueprintInstance.h"
 #include "pelk/BlueprintManager.h"
+#include "pelk/DebugDraw.h"
+#include "pelk/DebugDrawFlags.h"
 #include "pelk/Matrix44.h"
 #include "pelk/Simulator.h"
 #include "pelk/Solid.h"
@@ -48,6 +52,8 @@ public:
         camera_ = sceneManager_->createCamera("PlayerCam");
         simulator_.reset(pelk::createSimulator(pelk::Vec3(0.0f, -19.62f, 0.0f), 0.0167f));
         simulator_->setStepSize(0.01f);
+        // As the demo starts: the simulator measures nothing for the views.
+        simulator_->setStatisticsEnabled(false);
         SceneContext::getInstance().initialise(simulator_.get(), &entities_, sceneManager_);
         SceneContext::getInstance().requestLight(true);
 
@@ -112,6 +118,7 @@ public:
         SceneContext::getInstance().removeFinished();
     }
 
+    pelk::Simulator& simulator() { return *simulator_; }
     size_t numEntities() const { return entities_.size(); }
     size_t numSolids() const { return simulator_->getNumSolids(); }
 
@@ -144,6 +151,48 @@ private:
     std::vector<PhysicalEntity*> entities_;
 };
 
+// Counts what the debug drawing gives, as a renderer's sink would take it.
+class CountingDraw : public pelk::DebugDraw {
+public:
+    void drawLine(const pelk::Point3&, const pelk::Point3&, const pelk::DebugColour&) override {
+        ++lines;
+    }
+    bool wantsText() const override { return true; }
+    void drawText(const pelk::Point3&, const std::string&, const pelk::DebugColour&) override {
+        ++labels;
+    }
+    size_t lines = 0;
+    size_t labels = 0;
+};
+
+// The same frame with the physics side of every view on.
+void BM_DemoFrameViews(benchmark::State& state) {
+    if (!engine().ok()) {
+        state.SkipWithError(("engine start failed: " + engine().error()).c_str());
+        return;
+    }
+    std::srand(1);
+    DemoScene scene;
+    scene.addBurningCrates(static_cast<int>(state.range(0)));
+    scene.simulator().setStatisticsEnabled(true);
+    scene.simulator().setContactRecording(true);
+    CountingDraw draw;
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        scene.frame(kFrameTime);
+    }
+    for (auto _ : state) {
+        scene.frame(kFrameTime);
+        draw.lines = 0;
+        draw.labels = 0;
+        scene.simulator().debugDraw(draw, pelk::DRAW_ALL);
+        benchmark::DoNotOptimize(scene.simulator().getAdvanceStatistics().totalNanoseconds);
+    }
+    state.counters["burning_added"] = static_cast<double>(state.range(0));
+    state.counters["entities"] = static_cast<double>(scene.numEntities());
+    state.counters["solids"] = static_cast<double>(scene.numSolids());
+    state.counters["lines"] = static_cast<double>(draw.lines);
+}
+
 void BM_DemoFrame(benchmark::State& state) {
     if (!engine().ok()) {
         state.SkipWithError(("engine start failed: " + engine().error()).c_str());
@@ -166,5 +215,10 @@ void BM_DemoFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_DemoFrame)->Arg(0)->Arg(100)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoFrameViews)
+    ->Arg(0)
+    ->Arg(100)
+    ->Iterations(kTimedFrames)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 // Cost of one simulation step through pelk against the same step written
 // directly on ODE, and how the step cost grows with the number of boxes,
-// in a collapsing pile and in a scene whose boxes all rest asleep.
+// in a collapsing pile, in a scene whose boxes all rest asleep on the
+// ground, and in a pile that has come to rest and sleeps.
 #include <benchmark/benchmark.h>
 
 #include <ode/ode.h>
@@ -27,6 +28,9 @@ constexpr int kTimedSteps = 100;
 // A resting scene gets this many steps to fall asleep before timing.
 constexpr int kMaxSettleSteps = 400;
 constexpr int kTimedAsleepSteps = 1000;
+// A pile has collapsed after a second and a half; its last jittering boxes
+// would keep the whole heap awake for long, so it is then put to sleep.
+constexpr int kPileSettleSteps = 150;
 
 // Every benchmark of a program reports the same counters (the CSV output
 // needs that); those that do not apply stay 0.
@@ -139,6 +143,21 @@ void BM_AsleepPelk(benchmark::State& state) {
     reportScene(state, countAsleep(simulator.get()), count);
 }
 
+void BM_SettledPilePelk(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::unique_ptr<pelk::Simulator> simulator(buildPelkScene(pileLayout(count)));
+    for (int i = 0; i < kPileSettleSteps; ++i) {
+        simulator->advance(kStepSize);
+    }
+    for (pelk::Solid* s : simulator->getSolids()) {
+        s->setAsleep(true);
+    }
+    for (auto _ : state) {
+        simulator->advance(kStepSize);
+    }
+    reportScene(state, countAsleep(simulator.get()), count);
+}
+
 void BM_AsleepOde(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     DirectOdeWorld world;
@@ -168,13 +187,22 @@ BENCHMARK(BM_PilePelk)
 // Layer overhead: the same pile both ways, side by side.
 BENCHMARK(BM_Overhead)
     ->Arg(125)
+    ->Arg(500)
     ->Arg(1000)
+    ->Arg(2000)
     ->Arg(4000)
     ->Iterations(kTimedSteps)
     ->Unit(benchmark::kMicrosecond);
 // Scaling of a resting scene whose boxes have all fallen asleep.
 BENCHMARK(BM_AsleepPelk)
     ->Arg(125)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(8000)
+    ->Iterations(kTimedAsleepSteps)
+    ->Unit(benchmark::kMicrosecond);
+// The same piles as above once they rest asleep.
+BENCHMARK(BM_SettledPilePelk)
     ->Arg(500)
     ->Arg(2000)
     ->Arg(8000)

@@ -1,7 +1,7 @@
 // The two world queries in scenes of many far-away solids: which solids
 // touch a small probe sphere, and what a 3-unit ray hits. The same query
-// straight on the root space through ODE shows which part of the cost is
-// the engine's.
+// asked of ODE's root space alone (what the layer did before it kept an
+// index of its own) shows what the index saves.
 #include <benchmark/benchmark.h>
 #include <ode/ode.h>
 
@@ -89,7 +89,7 @@ void countTouching(void* data, dGeomID o1, dGeomID o2) {
     }
 }
 
-// The engine's share: the probe's geom against the root space, nothing else.
+// The probe's geom against ODE's root space, nothing else.
 void BM_TouchingOde(benchmark::State& state) {
     QueryScene scene(static_cast<int>(state.range(0)));
     auto* probe = static_cast<pelk::ODESolid*>(scene.createProbe());
@@ -119,9 +119,16 @@ void BM_RayPelk(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TouchingPelk)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TouchingOde)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FireProbePelk)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RayPelk)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// 1,000 and 10,000 for the table, the others for the chart.
+void worldSizes(benchmark::internal::Benchmark* b) {
+    for (int count : {1000, 3000, 10000, 30000}) {
+        b->Arg(count);
+    }
+}
+
+BENCHMARK(BM_TouchingPelk)->Apply(worldSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TouchingOde)->Apply(worldSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FireProbePelk)->Apply(worldSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RayPelk)->Apply(worldSizes)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

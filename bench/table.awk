@@ -74,6 +74,7 @@ function fmt(micros) {
     if (micros == "") return "-"
     if (micros >= 10000) return sprintf("%.1f ms", micros / 1000)
     if (micros >= 1000) return sprintf("%.2f ms", micros / 1000)
+    if (micros < 10) return sprintf("%.2f us", micros)
     return sprintf("%.1f us", micros)
 }
 
@@ -91,8 +92,8 @@ END {
     print ""
     print "1. Layer overhead: time per step, pile of N boxes on a plane, both stepped alternately"
     printf "%-8s %12s %12s %8s %12s %10s\n", "N", "pelk", "direct ODE", "ratio", "ratio cv", "drift"
-    split("125 1000 4000", sizes, " ")
-    for (i = 1; i <= 3; ++i) {
+    split("125 500 1000 2000 4000", sizes, " ")
+    for (i = 1; i <= 5; ++i) {
         k = "BM_Overhead/" sizes[i]
         if (!(k in us)) continue
         rcv = "-"
@@ -104,12 +105,14 @@ END {
     }
 
     print ""
-    print "2. Scaling: time per step through pelk; exponent against the previous size"
-    printf "%-8s %12s %6s %9s %12s %6s %9s %10s %12s\n", "N", "pile", "cv", "exponent", "asleep",
-        "cv", "exponent", "us/body", "asleep ODE"
+    print "2. Scaling: time per step through pelk; exponent against the previous size; idle scenes"
+    print "   (boxes asleep on the ground, a settled pile asleep) as a share of the pile awake"
+    printf "%-6s %10s %5s %6s %10s %5s %6s %8s %10s %10s %7s %8s\n", "N", "pile", "cv", "exp",
+        "asleep", "cv", "exp", "us/body", "asleep ODE", "settled", "asleep%", "settled%"
     split("125 500 2000 8000", sizes, " ")
     for (i = 1; i <= 4; ++i) {
         p = "BM_PilePelk/" sizes[i]; a = "BM_AsleepPelk/" sizes[i]; o = "BM_AsleepOde/" sizes[i]
+        t = "BM_SettledPilePelk/" sizes[i]
         if (!(p in us) && !(a in us)) continue
         ep = "-"; ea = "-"
         if (i > 1) {
@@ -117,8 +120,22 @@ END {
             ep = exponent(us[p], us[pp], sizes[i], sizes[i - 1])
             ea = exponent(us[a], us[pa], sizes[i], sizes[i - 1])
         }
-        printf "%-8s %12s %6s %9s %12s %6s %9s %10.3f %12s\n", sizes[i], fmt(us[p]), noise(p), ep,
-            fmt(us[a]), noise(a), ea, us[a] / sizes[i], fmt(us[o])
+        sa = (us[p] > 0) ? sprintf("%.1f%%", 100 * us[a] / us[p]) : "-"
+        st = (us[p] > 0 && (t in us)) ? sprintf("%.1f%%", 100 * us[t] / us[p]) : "-"
+        printf "%-6s %10s %5s %6s %10s %5s %6s %8.3f %10s %10s %7s %8s\n", sizes[i], fmt(us[p]),
+            noise(p), ep, fmt(us[a]), noise(a), ea, us[a] / sizes[i], fmt(us[o]),
+            ((t in us) ? fmt(us[t]) : "-"), sa, st
+    }
+
+    print ""
+    print "2b. Root space kinds: time per step through pelk"
+    printf "%-34s %14s %16s %14s\n", "scene", "hash", "sweep and prune", "quadtree"
+    split("0/500 1/500 2/500 0/2000 1/2000 2/2000 3/0", scenes, " ")
+    split("pile of 500 falling|pile of 500 at rest, asleep|500 boxes asleep on the ground|pile of 2000 falling|pile of 2000 at rest, asleep|2000 boxes asleep on the ground|shipped scene", sceneLabels, "|")
+    for (i = 1; i <= 7; ++i) {
+        h = "BM_SpaceKind/0/" scenes[i]; sp = "BM_SpaceKind/1/" scenes[i]; q = "BM_SpaceKind/2/" scenes[i]
+        if (!(h in us)) continue
+        printf "%-34s %14s %16s %14s\n", sceneLabels[i], fmt(us[h]), fmt(us[sp]), fmt(us[q])
     }
 
     print ""
@@ -139,14 +156,14 @@ END {
 
     print ""
     print "4. Queries: time per query"
-    printf "%-34s %12s %12s %10s\n", "", "1,000 solids", "10,000", "10k / 1k"
+    printf "%-34s %12s %12s %10s %12s\n", "", "1,000 solids", "10,000", "10k / 1k", "30,000"
     split("BM_TouchingPelk BM_FireProbePelk BM_RayPelk BM_TouchingOde", names, " ")
-    split("findTouchingSolids (r 0.25 probe)|probe made, asked, destroyed|castRay, 3 units|ODE dSpaceCollide2 alone", labels, "|")
+    split("findTouchingSolids (r 0.25 probe)|probe made, asked, destroyed|castRay, 3 units|ODE root space alone", labels, "|")
     for (i = 1; i <= 4; ++i) {
-        s = names[i] "/1000"; b = names[i] "/10000"
+        s = names[i] "/1000"; b = names[i] "/10000"; h = names[i] "/30000"
         if (!(s in us)) continue
-        printf "%-34s %12s %12s %10s\n", labels[i], fmt(us[s]), fmt(us[b]),
-            (us[s] > 0 ? sprintf("%.1f", us[b] / us[s]) : "-")
+        printf "%-34s %12s %12s %10s %12s\n", labels[i], fmt(us[s]), fmt(us[b]),
+            (us[s] > 0 ? sprintf("%.2f", us[b] / us[s]) : "-"), ((h in us) ? fmt(us[h]) : "-")
     }
 
     print ""
@@ -169,12 +186,60 @@ END {
     if (f0 in us) {
         printf "%-34s %9.3f ms per frame  cv %s\n", "shipped scene", us[f0] / 1000, noise(f0)
         printf "%-34s %9.3f ms per frame  cv %s\n", "with 100 burning crates", us[f1] / 1000, noise(f1)
+        v0 = "BM_DemoFrameViews/0"; v1 = "BM_DemoFrameViews/100"
+        if (v0 in us) {
+            printf "%-34s %9.3f ms per frame  cv %s  (%.2f x views off)\n",
+                "shipped scene, every view on", us[v0] / 1000, noise(v0), us[v0] / us[f0]
+            printf "%-34s %9.3f ms per frame  cv %s  (%.2f x views off)\n",
+                "100 burning crates, every view on", us[v1] / 1000, noise(v1), us[v1] / us[f1]
+        }
     } else {
         print "not run (the programs were not built)"
     }
 
     print ""
-    print "7. Engines: time per step through pelk on ODE and on Bullet, both stepped alternately"
+    print "7. Sandbox history: recording every step, capture and restore, memory"
+    h0 = "BM_HistoryRecording/30"; h1 = "BM_HistoryRecording/620"
+    if (h0 in us) {
+        printf "%-34s %9.2f us per frame plain, %.2f us recorded, ratio %.3f, %.2f us per capture\n",
+            "shipped scene, first 10 s", counter[h0, "plain_us"], counter[h0, "recorded_us"],
+            counter[h0, "ratio"], counter[h0, "capture_us"]
+        printf "%-34s %9.2f us per frame plain, %.2f us recorded, ratio %.3f, %.2f us per capture\n",
+            "shipped scene, at rest", counter[h1, "plain_us"], counter[h1, "recorded_us"],
+            counter[h1, "ratio"], counter[h1, "capture_us"]
+        c = "BM_CaptureRestore/10000"
+        printf "%-34s %9.2f ms capture, %.2f ms restore\n", "10,000 solids, 2,000 joints",
+            counter[c, "capture_us"] / 1000, counter[c, "restore_us"] / 1000
+        m = "BM_HistoryMemory"
+        printf "%-34s %9.1f MB in %d states\n", "10 s of the shipped scene",
+            counter[m, "history_MiB"] * 1.048576, counter[m, "states"]
+    } else {
+        print "not run (the programs were not built)"
+    }
+
+    print ""
+    print "8. Step statistics and contact recording: time per step with and without, stepped alternately"
+    printf "%-34s %12s %12s %8s %10s %8s\n", "", "with", "without", "ratio", "ratio cv", "drift"
+    split("BM_StatisticsCost BM_ContactRecordingCost", names, " ")
+    split("statistics|contact recording", labels, "|")
+    split("0 125 1000", sizes, " ")
+    split("shipped scene|pile of 125|pile of 1000", sizeLabels, "|")
+    for (i = 1; i <= 2; ++i) {
+        for (j = 1; j <= 3; ++j) {
+            k = names[i] "/" sizes[j]
+            if (!(k in us)) continue
+            rcv = "-"
+            if (counterMean[k, "ratio"] > 0) {
+                rcv = sprintf("%.1f%%", 100 * counterDev[k, "ratio"] / counterMean[k, "ratio"])
+            }
+            printf "%-34s %12s %12s %8.3f %10s %8g\n", labels[i] ", " sizeLabels[j],
+                fmt(counter[k, "on_us"]), fmt(counter[k, "off_us"]), counter[k, "ratio"], rcv,
+                counter[k, "drift"]
+        }
+    }
+
+    print ""
+    print "9. Engines: time per step through pelk on ODE and on Bullet, both stepped alternately"
     printf "%-22s %12s %12s %9s\n", "", "ODE", "Bullet", "speedup"
     split("125 1000 4000", sizes, " ")
     for (i = 1; i <= 3; ++i) {

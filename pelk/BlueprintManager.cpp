@@ -2,13 +2,16 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <utility>
 
 #include <tinyxml.h>
 
+#include "pelk/BlueprintDocument.h"
+#include "pelk/BlueprintKeywords.h"
 #include "pelk/Log.h"
-#include "pelk/XmlNesting.h"
+#include "pelk/LogLocator.h"
+#include "pelk/LogScope.h"
+#include "pelk/XmlPath.h"
 
 namespace pelk {
 
@@ -25,70 +28,96 @@ const char* const kGetBlueprint = "pelk::BlueprintManager::getBlueprint";
 // The smallest magnitude that rounds to infinity when stored as a float.
 constexpr double kFloatOverflow = 0x1.ffffffp127;
 
-const char* const kAxisElements[3] = {"Axis0", "Axis1", "Axis2"};
 const char* const kDirectionMissing[3] = {
     "Direction element \t\t\t\t\t\t\t missing from Axis0 element",
     "Direction element \t\t\t\t\t\t\t\tmissing from Axis1 element",
     "Direction element \t\t\t\t\t\t\t\t\tmissing from Axis2 element"};
 
-struct JointKeyword {
-    const char* keyword;
-    JointType type;
-    int axes;  // how many axis elements the joint needs
-};
-const JointKeyword kJointKeywords[] = {
-    {"hinge", HINGE_JOINT, 1},   {"universal", UNIVERSAL_JOINT, 2}, {"ball", BALL_JOINT, 3},
-    {"slider", SLIDER_JOINT, 1}, {"hinge2", HINGE2_JOINT, 2},       {"fixed", FIXED_JOINT, 0}};
-
-struct BreakKeyword {
-    const char* keyword;
-    JointBreakMode mode;
-};
-const BreakKeyword kBreakKeywords[] = {{"unbreakable", UNBREAKABLE_MODE},
-                                       {"threshold", THRESHOLD_MODE},
-                                       {"accumulated", ACCUMULATED_MODE}};
-
-enum class FileRead { OK, FAILED, TOO_LARGE };
-
-// Reads the file as the XML reader's own file loading would see it: up to
-// the first NUL byte, with "\r\n" and lone "\r" turned into "\n". Only
-// regular files are read, so a directory or a device never reaches it.
-FileRead readDocument(const std::string& filename, std::string& text) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(filename, error)) {
-        return FileRead::FAILED;
+// Reports a message of the reader with where it arises: `at` (an element or
+// an attribute) gives the line and column, `element` the path. Either may be
+// null when unknown, as for an element that is missing altogether.
+void report(LogSeverity severity, const char* origin, const std::string& text, const TiXmlBase* at,
+            const TiXmlElement* element, const std::string& file) {
+    LogRecord record{severity, origin, text};
+    record.file = file;
+    if (at != nullptr) {
+        record.line = at->Row();
+        record.column = at->Column();
     }
-    std::ifstream in(filename, std::ios::binary);
-    if (!in) {
-        return FileRead::FAILED;
+    record.elementPath = xmlElementPath(element);
+    logRecord(record);
+}
+
+// Locates what others report while one element is handled, such as the
+// blueprint's duplicate-solid warning.
+class ElementLocator : public LogLocator {
+public:
+    ElementLocator(const TiXmlElement* element, const std::string& file)
+        : element_(element), file_(file) {}
+    void locate(LogRecord& record) const override {
+        record.file = file_;
+        record.line = element_->Row();
+        record.column = element_->Column();
+        record.elementPath = xmlElementPath(element_);
     }
-    std::string raw;
-    char chunk[65536];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        raw.append(chunk, static_cast<size_t>(in.gcount()));
-        if (raw.size() > static_cast<size_t>(BlueprintManager::kMaxFileBytes)) {
-            return FileRead::TOO_LARGE;
+
+private:
+    const TiXmlElement* element_;
+    const std::string& file_;
+};
+
+SourceLocation locationOf(const TiXmlElement* element) {
+    return SourceLocation{element->Row(), element->Column()};
+}
+
+const TiXmlAttribute* findAttribute(const TiXmlElement* element, const std::string& name) {
+    for (const TiXmlAttribute* a = element->FirstAttribute(); a != nullptr; a = a->Next()) {
+        if (name == a->Name()) {
+            return a;
         }
     }
-    if (in.bad()) {
-        return FileRead::FAILED;
+    return nullptr;
+}
+
+// The file a parsed document came from, for readers that are not told.
+std::string documentName(const TiXmlNode* node) {
+    const TiXmlDocument* doc = node == nullptr ? nullptr : node->GetDocument();
+    return doc == nullptr ? std::string() : std::string(doc->Value());
+}
+
+// The attribute readers behind getAttribute. A missing attribute is reported
+// at its element, or at `owner` when the element that should carry it is
+// itself missing (a shape without "Dimensions").
+std::string readText(const TiXmlNode* node, const std::string& name, const TiXmlElement* owner,
+                     const std::string& file) {
+    const TiXmlElement* element = node == nullptr ? nullptr : node->ToElement();
+    const char* value = element == nullptr ? nullptr : element->Attribute(name.c_str());
+    if (value == nullptr || *value == '\0') {
+        const TiXmlElement* where = element != nullptr ? element : owner;
+        report(LOG_WARNING, kGetAttribute, "Missing attribute: " + name, where, where, file);
+        return std::string();
     }
-    text.clear();
-    text.reserve(raw.size() + 4);
-    for (size_t i = 0; i < raw.size() && raw[i] != '\0'; ++i) {
-        if (raw[i] == '\r') {
-            text += '\n';
-            if (i + 1 < raw.size() && raw[i + 1] == '\n') {
-                ++i;
-            }
-        } else {
-            text += raw[i];
-        }
+    return value;
+}
+
+float readNumber(const TiXmlNode* node, const std::string& name, const TiXmlElement* owner,
+                 const std::string& file) {
+    const TiXmlElement* element = node == nullptr ? nullptr : node->ToElement();
+    const char* value = element == nullptr ? nullptr : element->Attribute(name.c_str());
+    if (value == nullptr) {
+        const TiXmlElement* where = element != nullptr ? element : owner;
+        report(LOG_WARNING, kGetAttribute, "Missing attribute: " + name, where, where, file);
+        return 0.0f;
     }
-    // The XML reader may step up to three bytes past an incomplete UTF-8
-    // character at the very end; these keep it inside the buffer.
-    text.append(4, '\0');
-    return FileRead::OK;
+    // The same reading as atof: leading blanks, the longest numeric prefix,
+    // 0 when there is none.
+    const double number = std::strtod(value, nullptr);
+    if (!std::isfinite(number) || std::fabs(number) >= kFloatOverflow) {
+        report(LOG_WARNING, kGetAttribute, "Attribute " + name + " is not a finite number; using 0",
+               findAttribute(element, name), element, file);
+        return 0.0f;
+    }
+    return static_cast<float>(number);
 }
 
 const TiXmlElement* firstChild(const TiXmlElement* parent, const char* name) {
@@ -121,6 +150,10 @@ void BlueprintManager::addBlueprint(const Blueprint& bp) {
     blueprints_.emplace(bp.getName(), bp);
 }
 
+void BlueprintManager::removeBlueprint(const std::string& name) {
+    blueprints_.erase(name);
+}
+
 Blueprint BlueprintManager::getBlueprint(const std::string& name) const {
     const auto found = blueprints_.find(name);
     if (found == blueprints_.end()) {
@@ -131,45 +164,69 @@ Blueprint BlueprintManager::getBlueprint(const std::string& name) const {
 }
 
 void BlueprintManager::loadFile(const std::string& filename) {
-    std::string text;
-    switch (readDocument(filename, text)) {
-        case FileRead::FAILED:
-            logError(kLoadFile, "Failed to load XML file: " + filename);
+    readBlueprints(filename, [this, &filename](Blueprint& bp, const TiXmlElement* element) {
+        const ElementLocator where(element, filename);
+        const LogScope scope(where);
+        addBlueprint(bp);
+    });
+}
+
+std::vector<Blueprint> BlueprintManager::readFile(const std::string& filename) const {
+    std::vector<Blueprint> read;
+    readBlueprints(filename, [&read](Blueprint& bp, const TiXmlElement* /*element*/) {
+        read.push_back(std::move(bp));
+    });
+    return read;
+}
+
+void BlueprintManager::readBlueprints(
+    const std::string& filename,
+    const std::function<void(Blueprint&, const TiXmlElement*)>& take) const {
+    BlueprintDocument doc(BlueprintManager::kMaxFileBytes, BlueprintManager::kMaxNesting);
+    switch (doc.loadFile(filename)) {
+        case BlueprintDocument::UNREADABLE:
+            report(LOG_ERROR, kLoadFile, "Failed to load XML file: " + filename, nullptr, nullptr,
+                   filename);
             return;
-        case FileRead::TOO_LARGE:
-            logError(kLoadFile, "XML file larger than " + std::to_string(kMaxFileBytes >> 20) +
-                                    " MiB: " + filename);
+        case BlueprintDocument::TOO_LARGE:
+            report(
+                LOG_ERROR, kLoadFile,
+                "XML file larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB: " + filename,
+                nullptr, nullptr, filename);
             return;
-        case FileRead::OK:
+        case BlueprintDocument::TOO_DEEP:
+            report(LOG_ERROR, kLoadFile,
+                   "Elements nested deeper than " + std::to_string(kMaxNesting) +
+                       " levels in XML file: " + filename,
+                   nullptr, nullptr, filename);
+            return;
+        case BlueprintDocument::NOT_XML: {
+            LogRecord record{LOG_ERROR, kLoadFile, "Failed to load XML file: " + filename};
+            record.file = filename;
+            record.line = doc.errorLine();
+            record.column = doc.errorColumn();
+            logRecord(record);
+            return;
+        }
+        case BlueprintDocument::NO_ROOT:
+            report(LOG_ERROR, kLoadFile, "Missing root element in XML file: " + filename, nullptr,
+                   nullptr, filename);
+            return;
+        case BlueprintDocument::LOADED:
             break;
     }
-    if (xmlNestingDepth(text.c_str(), kMaxNesting) > kMaxNesting) {
-        logError(kLoadFile, "Elements nested deeper than " + std::to_string(kMaxNesting) +
-                                " levels in XML file: " + filename);
-        return;
-    }
-
-    TiXmlDocument doc;
-    doc.Parse(text.c_str());
-    if (doc.Error()) {
-        logError(kLoadFile, "Failed to load XML file: " + filename);
-        return;
-    }
-    const TiXmlElement* root = doc.RootElement();
-    if (root == nullptr) {
-        logError(kLoadFile, "Missing root element in XML file: " + filename);
-        return;
-    }
-    for (const TiXmlElement* e = firstChild(root, "PelkBlueprint"); e != nullptr;
+    for (const TiXmlElement* e = firstChild(doc.root(), "PelkBlueprint"); e != nullptr;
          e = nextSibling(e, "PelkBlueprint")) {
-        addBlueprint(loadBlueprint(e, filename));
+        Blueprint bp = loadBlueprint(e, filename);
+        take(bp, e);
     }
 }
 
 Blueprint BlueprintManager::loadBlueprint(const TiXmlElement* element,
                                           const std::string& filename) const {
     Blueprint bp;
-    bp.setName(getAttribute<std::string>(element, "name"));
+    bp.setName(readText(element, "name", element, filename));
+    bp.setSource(filename, locationOf(element));
     // All spaced solids first, then the others, then the joints, whatever
     // the order of the elements in the file.
     for (const TiXmlElement* e = firstChild(element, "Space"); e != nullptr;
@@ -178,11 +235,17 @@ Blueprint BlueprintManager::loadBlueprint(const TiXmlElement* element,
     }
     for (const TiXmlElement* e = firstChild(element, "Solid"); e != nullptr;
          e = nextSibling(e, "Solid")) {
-        bp.addSolid(loadSolid(e, filename));
+        const SolidData solid = loadSolid(e, filename);
+        const ElementLocator where(e, filename);
+        const LogScope scope(where);
+        bp.addSolid(solid);
     }
     for (const TiXmlElement* e = firstChild(element, "Joint"); e != nullptr;
          e = nextSibling(e, "Joint")) {
-        bp.addJoint(loadJoint(e, filename));
+        const JointData joint = loadJoint(e, filename);
+        const ElementLocator where(e, filename);
+        const LogScope scope(where);
+        bp.addJoint(joint);
     }
     return bp;
 }
@@ -193,13 +256,18 @@ void BlueprintManager::loadSpace(const TiXmlElement* space, Blueprint& bp,
     for (const TiXmlElement* e = firstChild(space, "Solid"); e != nullptr;
          e = nextSibling(e, "Solid")) {
         const SolidData solid = loadSolid(e, filename);
-        bp.addSolid(solid);
+        {
+            const ElementLocator where(e, filename);
+            const LogScope scope(where);
+            bp.addSolid(solid);
+        }
         // Listed even when it was a duplicate: the space then holds the
         // solid of that name that came first.
         names.push_back(solid.name);
     }
     if (names.empty()) {
-        logWarning(kLoadFile, "Empty space will be ignored in " + filename);
+        report(LOG_WARNING, kLoadFile, "Empty space will be ignored in " + filename, space, space,
+               filename);
         return;
     }
     bp.addSpace(names);
@@ -210,39 +278,21 @@ void BlueprintManager::loadSpace(const TiXmlElement* space, Blueprint& bp,
 template <>
 std::string BlueprintManager::getAttribute<std::string>(const TiXmlNode* node,
                                                         const std::string& name) const {
-    const TiXmlElement* element = node == nullptr ? nullptr : node->ToElement();
-    const char* value = element == nullptr ? nullptr : element->Attribute(name.c_str());
-    if (value == nullptr || *value == '\0') {
-        logWarning(kGetAttribute, "Missing attribute: " + name);
-        return std::string();
-    }
-    return value;
+    return readText(node, name, nullptr, documentName(node));
 }
 
 template <>
 float BlueprintManager::getAttribute<float>(const TiXmlNode* node, const std::string& name) const {
-    const TiXmlElement* element = node == nullptr ? nullptr : node->ToElement();
-    const char* value = element == nullptr ? nullptr : element->Attribute(name.c_str());
-    if (value == nullptr) {
-        logWarning(kGetAttribute, "Missing attribute: " + name);
-        return 0.0f;
-    }
-    // The same reading as atof: leading blanks, the longest numeric prefix,
-    // 0 when there is none.
-    const double number = std::strtod(value, nullptr);
-    if (!std::isfinite(number) || std::fabs(number) >= kFloatOverflow) {
-        logWarning(kGetAttribute, "Attribute " + name + " is not a finite number; using 0");
-        return 0.0f;
-    }
-    return static_cast<float>(number);
+    return readNumber(node, name, nullptr, documentName(node));
 }
 
 // ---------------------------------------------------------------- elements
 
-Vec3 BlueprintManager::loadVec3(const TiXmlElement* element) const {
-    const float x = getAttribute<float>(element, "x");
-    const float y = getAttribute<float>(element, "y");
-    const float z = getAttribute<float>(element, "z");
+Vec3 BlueprintManager::loadVec3(const TiXmlElement* element, const TiXmlElement* owner,
+                                const std::string& filename) const {
+    const float x = readNumber(element, "x", owner, filename);
+    const float y = readNumber(element, "y", owner, filename);
+    const float z = readNumber(element, "z", owner, filename);
     return Vec3(x, y, z);
 }
 
@@ -251,17 +301,18 @@ Matrix44 BlueprintManager::loadOffset(const TiXmlElement* offset,
     Matrix44 m;
     for (const TiXmlElement* t = firstChild(offset, "Transform"); t != nullptr;
          t = nextSibling(t, "Transform")) {
-        const std::string type = getAttribute<std::string>(t, "type");
+        const std::string type = readText(t, "type", t, filename);
         if (type == "translate") {
-            const Vec3 v = loadVec3(t);
+            const Vec3 v = loadVec3(t, t, filename);
             m.translate(v.x, v.y, v.z);
         } else if (type == "rotate") {
-            const Vec3 v = loadVec3(t);
+            const Vec3 v = loadVec3(t, t, filename);
             m.rotate(v.z, 0.0f, 0.0f, 1.0f);
             m.rotate(v.y, 0.0f, 1.0f, 0.0f);
             m.rotate(v.x, 1.0f, 0.0f, 0.0f);
         } else {
-            logError(kLoadOffset, "Invalid transform type requested in " + filename);
+            report(LOG_ERROR, kLoadOffset, "Invalid transform type requested in " + filename, t, t,
+                   filename);
         }
     }
     return m;
@@ -270,35 +321,38 @@ Matrix44 BlueprintManager::loadOffset(const TiXmlElement* offset,
 ShapeData BlueprintManager::loadShape(const TiXmlElement* shape,
                                       const std::string& filename) const {
     ShapeData data;
-    const std::string type = getAttribute<std::string>(shape, "type");
+    data.source = locationOf(shape);
+    const std::string type = readText(shape, "type", shape, filename);
     const TiXmlElement* d = firstChild(shape, "Dimensions");
+    auto number = [&](const char* name) { return readNumber(d, name, shape, filename); };
     if (type == "box") {
         data.type = BOX_SHAPE;
-        data.dimensions = loadVec3(d);
+        data.dimensions = loadVec3(d, shape, filename);
     } else if (type == "sphere") {
         data.type = SPHERE_SHAPE;
-        data.radius = getAttribute<float>(d, "radius");
+        data.radius = number("radius");
     } else if (type == "capsule") {
         data.type = CAPSULE_SHAPE;
-        data.radius = getAttribute<float>(d, "radius");
-        data.length = getAttribute<float>(d, "length");
+        data.radius = number("radius");
+        data.length = number("length");
     } else if (type == "plane") {
         data.type = PLANE_SHAPE;
-        data.a = getAttribute<float>(d, "a");
-        data.b = getAttribute<float>(d, "b");
-        data.c = getAttribute<float>(d, "c");
-        data.d = getAttribute<float>(d, "d");
+        data.a = number("a");
+        data.b = number("b");
+        data.c = number("c");
+        data.d = number("d");
     } else if (type == "ray") {
         data.type = RAY_SHAPE;
-        data.origin.x = getAttribute<float>(d, "originx");
-        data.origin.y = getAttribute<float>(d, "originy");
-        data.origin.z = getAttribute<float>(d, "originz");
-        data.direction.x = getAttribute<float>(d, "dirx");
-        data.direction.y = getAttribute<float>(d, "diry");
-        data.direction.z = getAttribute<float>(d, "dirz");
-        data.length = getAttribute<float>(d, "length");
+        data.origin.x = number("originx");
+        data.origin.y = number("originy");
+        data.origin.z = number("originz");
+        data.direction.x = number("dirx");
+        data.direction.y = number("diry");
+        data.direction.z = number("dirz");
+        data.length = number("length");
     } else {
-        logError(kLoadShape, "Invalid shape type requested in " + filename);
+        report(LOG_ERROR, kLoadShape, "Invalid shape type requested in " + filename, shape, shape,
+               filename);
     }
 
     if (const TiXmlElement* offset = firstChild(shape, "Offset")) {
@@ -306,15 +360,16 @@ ShapeData BlueprintManager::loadShape(const TiXmlElement* shape,
     }
     if (const TiXmlElement* material = firstChild(shape, "Material")) {
         // A partial material keeps 0 for what it lacks, not the default.
-        data.material.solidness = getAttribute<float>(material, "solidness");
-        data.material.friction = getAttribute<float>(material, "friction");
-        data.material.bounciness = getAttribute<float>(material, "bounciness");
-        data.material.density = getAttribute<float>(material, "density");
+        data.material.solidness = readNumber(material, "solidness", material, filename);
+        data.material.friction = readNumber(material, "friction", material, filename);
+        data.material.bounciness = readNumber(material, "bounciness", material, filename);
+        data.material.density = readNumber(material, "density", material, filename);
     }
     return data;
 }
 
-void BlueprintManager::loadSolidParam(const TiXmlElement* param, SolidData& solid) const {
+void BlueprintManager::loadSolidParam(const TiXmlElement* param, SolidData& solid,
+                                      const std::string& filename) const {
     const TiXmlAttribute* first = param->FirstAttribute();
     if (first == nullptr) {
         return;
@@ -326,9 +381,9 @@ void BlueprintManager::loadSolidParam(const TiXmlElement* param, SolidData& soli
             solid.isStatic = true;
         }
     } else if (name == "lineardamping") {
-        solid.linearDamping = getAttribute<float>(param, name);
+        solid.linearDamping = readNumber(param, name, param, filename);
     } else if (name == "angulardamping") {
-        solid.angularDamping = getAttribute<float>(param, "value");
+        solid.angularDamping = readNumber(param, "value", param, filename);
     } else {
         solid.params.emplace_back(name, value);
     }
@@ -337,11 +392,12 @@ void BlueprintManager::loadSolidParam(const TiXmlElement* param, SolidData& soli
 SolidData BlueprintManager::loadSolid(const TiXmlElement* solid,
                                       const std::string& filename) const {
     SolidData data;
-    data.name = getAttribute<std::string>(solid, "name");
+    data.source = locationOf(solid);
+    data.name = readText(solid, "name", solid, filename);
     if (const TiXmlElement* params = firstChild(solid, "Params")) {
         for (const TiXmlElement* p = firstChild(params, "Param"); p != nullptr;
              p = nextSibling(p, "Param")) {
-            loadSolidParam(p, data);
+            loadSolidParam(p, data, filename);
         }
     }
     if (const TiXmlElement* offset = firstChild(solid, "Offset")) {
@@ -354,23 +410,27 @@ SolidData BlueprintManager::loadSolid(const TiXmlElement* solid,
     return data;
 }
 
+// Every error that cuts a joint short is reported at its "Joint" element.
 bool BlueprintManager::loadAxis(const TiXmlElement* joint, int axis, JointData& data,
                                 const std::string& filename) const {
     const TiXmlElement* element = firstChild(joint, kAxisElements[axis]);
     if (element == nullptr) {
-        logError(kLoadJoint, std::string(kAxisElements[axis]) + " element missing in " + filename);
+        report(LOG_ERROR, kLoadJoint,
+               std::string(kAxisElements[axis]) + " element missing in " + filename, joint, joint,
+               filename);
         return false;
     }
     const TiXmlElement* direction = firstChild(element, "Direction");
     if (direction == nullptr) {
-        logError(kLoadJoint, std::string(kDirectionMissing[axis]) + " in " + filename);
+        report(LOG_ERROR, kLoadJoint, std::string(kDirectionMissing[axis]) + " in " + filename,
+               joint, joint, filename);
         return false;
     }
-    data.axes[axis] = loadVec3(direction);
+    data.axes[axis] = loadVec3(direction, direction, filename);
     if (const TiXmlElement* limits = firstChild(element, "Limits")) {
         data.limitsEnabled[axis] = true;
-        data.limits[axis].low = getAttribute<float>(limits, "low");
-        data.limits[axis].high = getAttribute<float>(limits, "high");
+        data.limits[axis].low = readNumber(limits, "low", limits, filename);
+        data.limits[axis].high = readNumber(limits, "high", limits, filename);
     }
     return true;
 }
@@ -380,8 +440,12 @@ JointData BlueprintManager::loadJoint(const TiXmlElement* joint,
     // On an error the record is returned as read so far; the solid names,
     // read last, then stay empty.
     JointData data;
-    data.name = getAttribute<std::string>(joint, "name");
-    const std::string type = getAttribute<std::string>(joint, "type");
+    data.source = locationOf(joint);
+    auto cutShort = [&](const std::string& problem) {
+        report(LOG_ERROR, kLoadJoint, problem + " in " + filename, joint, joint, filename);
+    };
+    data.name = readText(joint, "name", joint, filename);
+    const std::string type = readText(joint, "type", joint, filename);
     const JointKeyword* keyword = nullptr;
     for (const JointKeyword& k : kJointKeywords) {
         if (type == k.keyword) {
@@ -390,17 +454,17 @@ JointData BlueprintManager::loadJoint(const TiXmlElement* joint,
         }
     }
     if (keyword == nullptr) {
-        logError(kLoadJoint, "Invalid joint type requested in " + filename);
+        cutShort("Invalid joint type requested");
         return data;
     }
     data.type = keyword->type;
 
     if (const TiXmlElement* params = firstChild(joint, "Params")) {
-        data.kd = getAttribute<float>(params, "kd");
-        data.ks = getAttribute<float>(params, "ks");
-        data.breakThresh = getAttribute<float>(params, "breakThresh");
-        data.accumThresh = getAttribute<float>(params, "accumThresh");
-        const std::string mode = getAttribute<std::string>(params, "breakMode");
+        data.kd = readNumber(params, "kd", params, filename);
+        data.ks = readNumber(params, "ks", params, filename);
+        data.breakThresh = readNumber(params, "breakThresh", params, filename);
+        data.accumThresh = readNumber(params, "accumThresh", params, filename);
+        const std::string mode = readText(params, "breakMode", params, filename);
         const BreakKeyword* breakKeyword = nullptr;
         for (const BreakKeyword& k : kBreakKeywords) {
             if (mode == k.keyword) {
@@ -409,7 +473,7 @@ JointData BlueprintManager::loadJoint(const TiXmlElement* joint,
             }
         }
         if (breakKeyword == nullptr) {
-            logError(kLoadJoint, "Invalid joint break mode requested in " + filename);
+            cutShort("Invalid joint break mode requested");
             return data;
         }
         data.breakMode = breakKeyword->mode;
@@ -417,10 +481,10 @@ JointData BlueprintManager::loadJoint(const TiXmlElement* joint,
 
     const TiXmlElement* anchor = firstChild(joint, "Anchor");
     if (anchor == nullptr) {
-        logError(kLoadJoint, "Anchor element missing in " + filename);
+        cutShort("Anchor element missing");
         return data;
     }
-    const Vec3 a = loadVec3(anchor);
+    const Vec3 a = loadVec3(anchor, anchor, filename);
     data.anchor = Point3(a.x, a.y, a.z);
 
     for (int axis = 0; axis < keyword->axes; ++axis) {
@@ -431,14 +495,15 @@ JointData BlueprintManager::loadJoint(const TiXmlElement* joint,
 
     const TiXmlElement* solids = firstChild(joint, "Solids");
     if (solids == nullptr) {
-        logError(kLoadJoint, "Solids element missing in " + filename);
+        cutShort("Solids element missing");
         return data;
     }
-    data.solid1Name = getAttribute<std::string>(solids, "name1");
-    data.solid2Name = getAttribute<std::string>(solids, "name2");
+    data.solid1Name = readText(solids, "name1", solids, filename);
+    data.solid2Name = readText(solids, "name2", solids, filename);
     if (data.solid1Name == data.solid2Name) {
-        logWarning(kLoadJoint,
-                   "Joint " + data.name + " refers to the same Solid twice in " + filename);
+        report(LOG_WARNING, kLoadJoint,
+               "Joint " + data.name + " refers to the same Solid twice in " + filename, solids,
+               solids, filename);
     }
     return data;
 }

@@ -166,6 +166,36 @@ float Joint::getHighLimit(int axis) const {
     return isAxisIndex(axis) ? limits[axis][1] : 0.0f;
 }
 
+int Joint::getNumAxes() const {
+    switch (getType()) {
+        case HINGE_JOINT:
+        case SLIDER_JOINT:
+            return 1;
+        case UNIVERSAL_JOINT:
+        case HINGE2_JOINT:
+            return 2;
+        case BALL_JOINT:
+            return 3;
+        case FIXED_JOINT:
+            return 0;
+    }
+    return 0;
+}
+
+Point3 Joint::getAnchor() const {
+    if (solid1 == nullptr || solid2 == nullptr) {
+        const Solid* one = solid1 != nullptr ? solid1 : solid2;
+        return one != nullptr ? one->getPosition() : Point3();
+    }
+    const Point3 p1 = solid1->getPosition();
+    const Point3 p2 = solid2->getPosition();
+    return Point3((p1.x + p2.x) * 0.5f, (p1.y + p2.y) * 0.5f, (p1.z + p2.z) * 0.5f);
+}
+
+Vec3 Joint::getWorldAxis(int axis) const {
+    return getAxis(axis);
+}
+
 Vec3 Joint::getAxis(int axis) const {
     return isAxisIndex(axis) ? axes[axis] : Vec3{};
 }

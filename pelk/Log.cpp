@@ -3,6 +3,8 @@
 #include <iostream>
 #include <utility>
 
+#include "pelk/LogScope.h"
+
 namespace pelk {
 
 namespace {
@@ -12,8 +14,7 @@ LogHandler& currentHandler() {
     return handler;
 }
 
-void report(LogSeverity severity, const std::string& origin, const std::string& text) {
-    const LogRecord record{severity, origin, text};
+void deliver(const LogRecord& record) {
     const LogHandler& handler = currentHandler();
     if (handler) {
         handler(record);
@@ -22,10 +23,18 @@ void report(LogSeverity severity, const std::string& origin, const std::string& 
     }
 }
 
+void report(LogSeverity severity, const std::string& origin, const std::string& text) {
+    LogRecord record{severity, origin, text};
+    LogScope::locate(record);
+    deliver(record);
+}
+
 }  // namespace
 
-void setLogHandler(LogHandler handler) {
+LogHandler setLogHandler(LogHandler handler) {
+    LogHandler previous = std::move(currentHandler());
     currentHandler() = std::move(handler);
+    return previous;
 }
 
 std::string formatLogRecord(const LogRecord& record) {
@@ -43,6 +52,11 @@ void logError(const std::string& origin, const std::string& text) {
 
 void logWarning(const std::string& origin, const std::string& text) {
     report(LOG_WARNING, origin, text);
+}
+
+void logRecord(LogRecord record) {
+    LogScope::locate(record);
+    deliver(record);
 }
 
 }  // namespace pelk

@@ -22,4 +22,20 @@ void ServoMotor::setTargetFraction(float fraction) {
     target_ = (low + (high - low) * fraction) * 0.99f;
 }
 
+void ServoMotor::captureState(StateValues& values) const {
+    values = {target_, driveSpeed_, driveForce_};
+}
+
+void ServoMotor::restoreState(const StateValues& values) {
+    target_ = values[0];
+    // The drive settings reach the engine's joint as well: through the
+    // setters, and only when they differ, as nothing else has changed them.
+    if (values[1] != driveSpeed_) {
+        setDriveSpeed(values[1]);
+    }
+    if (values[2] != driveForce_) {
+        setDriveForce(values[2]);
+    }
+}
+
 }  // namespace pelk

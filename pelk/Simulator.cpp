@@ -1,16 +1,21 @@
 #include "pelk/Simulator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "pelk/Blueprint.h"
+#include "pelk/DestructionListener.h"
 #include "pelk/Finite.h"
 #include "pelk/Joint.h"
 #include "pelk/Log.h"
+#include "pelk/LogLocator.h"
+#include "pelk/LogScope.h"
 #include "pelk/Motor.h"
 #include "pelk/Solid.h"
 #include "pelk/Space.h"
 #include "pelk/SpringMotor.h"
+#include "pelk/StepListener.h"
 
 namespace pelk {
 
@@ -34,12 +39,24 @@ void swapRemove(std::vector<T*>& list, size_t index) {
 }
 
 template <typename T>
+bool isRegistered(const std::vector<T*>& list, const T* object) {
+    return std::find(list.begin(), list.end(), object) != list.end();
+}
+
+template <typename T>
 void deleteAllFromBack(std::vector<T*>& list) {
     while (!list.empty()) {
         T* object = list.back();
         list.pop_back();
         delete object;
     }
+}
+
+// Every simulator of the process gets a number of its own, so that a state
+// is never put back into a simulator that did not capture it.
+std::uint64_t nextSimulatorId() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
 }
 
 float clampComponent(float v, float limit) {
@@ -73,6 +90,23 @@ void addShape(Solid* s, const std::string& solidName, const ShapeData& shape) {
     }
 }
 
+// Locates what is reported while one record of a blueprint read from a file
+// is built, the engine's own checks included.
+class RecordLocator : public LogLocator {
+public:
+    RecordLocator(const std::string& file, const SourceLocation& where)
+        : file_(file), where_(where) {}
+    void locate(LogRecord& record) const override {
+        record.file = file_;
+        record.line = where_.line;
+        record.column = where_.column;
+    }
+
+private:
+    const std::string& file_;
+    SourceLocation where_;
+};
+
 // Limits of an axis apply only when every lower-numbered axis has limits too.
 void applyLimits(Joint* joint, const JointData& j) {
     for (int axis = 0; axis < 3 && j.limitsEnabled[axis]; ++axis) {
@@ -82,7 +116,7 @@ void applyLimits(Joint* joint, const JointData& j) {
 
 }  // namespace
 
-Simulator::Simulator(float stepSize) : stepSize_(stepSize) {
+Simulator::Simulator(float stepSize) : stepSize_(stepSize), id_(nextSimulatorId()) {
     if (!isUsableStepSize(stepSize)) {
         logWarning("pelk::Simulator::Simulator", "Step size must be a positive number; using " +
                                                      std::to_string(kFallbackStepSize));
@@ -141,6 +175,36 @@ void Simulator::advance(float elapsed) {
                    "Elapsed time must be a finite, non-negative number; no time added");
         elapsed = 0.0f;
     }
+    pushPendingPoses();
+    accumulator_ += elapsed;
+    if (stepCapEnabled_ && accumulator_ >= 10.0f * stepSize_) {
+        accumulator_ = 10.0f * stepSize_;
+    }
+    restartAdvanceStatistics();
+    while (accumulator_ >= stepSize_) {
+        stepOnce();
+        accumulator_ -= stepSize_;
+        finishStep();
+    }
+}
+
+void Simulator::step() {
+    pushPendingPoses();
+    restartAdvanceStatistics();
+    stepOnce();
+    finishStep();
+}
+
+void Simulator::restartAdvanceStatistics() {
+    // The counts stay those of the last step when a call runs none.
+    lastAdvance_.collisionNanoseconds = 0;
+    lastAdvance_.solverNanoseconds = 0;
+    lastAdvance_.layerNanoseconds = 0;
+    lastAdvance_.totalNanoseconds = 0;
+    lastAdvance_.steps = 0;
+}
+
+void Simulator::pushPendingPoses() {
     for (size_t i = 0; i < solids_.size(); ++i) {
         Matrix44& transform = solids_[i]->getTransform();
         if (transform.modified) {
@@ -148,46 +212,238 @@ void Simulator::advance(float elapsed) {
             transform.modified = false;
         }
     }
-    accumulator_ += elapsed;
-    if (stepCapEnabled_ && accumulator_ >= 10.0f * stepSize_) {
-        accumulator_ = 10.0f * stepSize_;
+}
+
+void Simulator::finishStep() {
+    ++stepCount_;
+    simulatedTime_ += stepSize_;
+    if (stepListener_ != nullptr) {
+        stepListener_->onStepFinished(*this);
     }
-    while (accumulator_ >= stepSize_) {
-        stepOnce();
-        accumulator_ -= stepSize_;
+}
+
+void Simulator::setStatisticsEnabled(bool on) {
+    statisticsEnabled_ = on;
+    if (!on) {
+        const size_t steps = lastAdvance_.steps;
+        lastStep_ = StepStatistics();
+        lastAdvance_ = StepStatistics();
+        lastAdvance_.steps = steps;
+    }
+}
+
+void Simulator::setContactRecording(bool on) {
+    if (on && !contactRecording_) {
+        restingContactsUnknown_ = true;
+    }
+    contactRecording_ = on;
+    if (!on) {
+        contacts_.clear();
+        previousContacts_.clear();
+        restingContacts_ = 0;
     }
 }
 
 void Simulator::stepOnce() {
+    // A listener may switch statistics during the step: the step is measured
+    // only when they are on from its start to its end.
+    const bool measuring = statisticsEnabled_;
+    const StepClock::time_point start = measuring ? StepClock::now() : StepClock::time_point();
+    beginContacts();
     for (size_t i = 0; i < motors_.size(); ++i) {
         motors_[i]->update();
     }
     for (size_t i = 0; i < solids_.size(); ++i) {
-        solids_[i]->applyQueuedForces(stepSize_);
+        if (solids_[i]->getNumQueuedForces() != 0) {
+            solids_[i]->applyQueuedForces(stepSize_);
+        }
     }
     breakJoints();
     stepEngine();
+    // A sleeping solid did not move and keeps the zero velocity its engine
+    // gave it; the engine's read-back skips solids whose pose is unchanged.
+    // The solids are counted by state on the way, as that costs nothing more.
+    SolidCounts counts;
     for (size_t i = 0; i < solids_.size(); ++i) {
-        limitVelocities(solids_[i]);
-        solids_[i]->syncTransformFromEngine();
+        Solid* s = solids_[i];
+        if (!s->isAsleep()) {
+            limitVelocities(s);
+            ++counts.awake;
+        } else if (s->isStatic()) {
+            ++counts.statics;
+        } else {
+            ++counts.sleeping;
+        }
+        s->syncTransformFromEngine();
     }
+    previousContacts_.clear();
+    if (contactRecording_) {
+        restingContactsUnknown_ = false;
+    }
+    if (measuring && statisticsEnabled_) {
+        finishStepStatistics(start, counts);
+    }
+    ++lastAdvance_.steps;
+}
+
+void Simulator::beginContacts() {
+    madeContacts_ = 0;
+    engineCollision_ = StepClock::duration::zero();
+    engineSolver_ = StepClock::duration::zero();
+    if (!contactRecording_) {
+        return;
+    }
+    // The vectors trade places so that neither gives its memory back.
+    previousContacts_.swap(contacts_);
+    contacts_.clear();
+    restingContacts_ = 0;
+}
+
+void Simulator::finishStepStatistics(StepClock::time_point start, const SolidCounts& counts) {
+    const std::int64_t total =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(StepClock::now() - start).count();
+    // Clamped, so that the parts never exceed the whole whatever an engine
+    // reports.
+    const std::int64_t collision = std::clamp<std::int64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(engineCollision_).count(), 0, total);
+    const std::int64_t solver = std::clamp<std::int64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(engineSolver_).count(), 0,
+        total - collision);
+    StepStatistics& step = lastStep_;
+    step.collisionNanoseconds = collision;
+    step.solverNanoseconds = solver;
+    step.layerNanoseconds = total - collision - solver;
+    step.totalNanoseconds = total;
+    step.steps = 1;
+    step.awakeSolids = counts.awake;
+    step.sleepingSolids = counts.sleeping;
+    step.staticSolids = counts.statics;
+    step.contacts = madeContacts_;
+    step.restingContacts = restingContacts_;
+    step.joints = joints_.size();
+    step.motors = motors_.size();
+
+    StepStatistics& advance = lastAdvance_;
+    const size_t steps = advance.steps;
+    const std::int64_t collisionSum = advance.collisionNanoseconds + collision;
+    const std::int64_t solverSum = advance.solverNanoseconds + solver;
+    const std::int64_t layerSum = advance.layerNanoseconds + step.layerNanoseconds;
+    const std::int64_t totalSum = advance.totalNanoseconds + total;
+    advance = step;
+    advance.collisionNanoseconds = collisionSum;
+    advance.solverNanoseconds = solverSum;
+    advance.layerNanoseconds = layerSum;
+    advance.totalNanoseconds = totalSum;
+    advance.steps = steps;
+}
+
+void Simulator::reportEngineTimes(StepClock::duration collision, StepClock::duration solver) {
+    engineCollision_ = collision;
+    engineSolver_ = solver;
+}
+
+void Simulator::recordContact(const ContactEvent& contact) {
+    if (!contactRecording_) {
+        return;
+    }
+    if (contact.solid != nullptr && contact.solid->isStatic() && contact.otherSolid != nullptr &&
+        !contact.otherSolid->isStatic()) {
+        ContactEvent turned = contact;
+        turned.solid = contact.otherSolid;
+        turned.otherSolid = contact.solid;
+        turned.normal = Vec3(-contact.normal.x, -contact.normal.y, -contact.normal.z);
+        contacts_.push_back(turned);
+        return;
+    }
+    contacts_.push_back(contact);
+}
+
+void Simulator::recordRestingContact(const ContactEvent& contact) {
+    if (!contactRecording_) {
+        return;
+    }
+    const size_t before = contacts_.size();
+    recordContact(contact);
+    // Moved in behind the other resting contacts.
+    std::rotate(contacts_.begin() + static_cast<std::ptrdiff_t>(restingContacts_),
+                contacts_.begin() + static_cast<std::ptrdiff_t>(before), contacts_.end());
+    ++restingContacts_;
+}
+
+void Simulator::keepRestingContacts() {
+    if (!contactRecording_) {
+        return;
+    }
+    auto rests = [](const Solid* s) { return s->isStatic() || s->isAsleep(); };
+    for (const ContactEvent& c : previousContacts_) {
+        // Most contacts are of awake solids: the first test settles them.
+        if (!rests(c.solid) || !rests(c.otherSolid)) {
+            continue;
+        }
+        // Two static solids never touch; one of them was made static since.
+        if (c.solid->isStatic() && c.otherSolid->isStatic()) {
+            continue;
+        }
+        contacts_.push_back(c);
+    }
+    restingContacts_ = contacts_.size();
+}
+
+void Simulator::forgetContactsOf(const Solid* s) {
+    auto touches = [s](const ContactEvent& c) { return c.solid == s || c.otherSolid == s; };
+    size_t kept = 0;
+    size_t keptResting = 0;
+    for (size_t i = 0; i < contacts_.size(); ++i) {
+        if (touches(contacts_[i])) {
+            continue;
+        }
+        if (i < restingContacts_) {
+            ++keptResting;
+        }
+        contacts_[kept++] = contacts_[i];
+    }
+    contacts_.resize(kept);
+    restingContacts_ = keptResting;
+    previousContacts_.erase(
+        std::remove_if(previousContacts_.begin(), previousContacts_.end(), touches),
+        previousContacts_.end());
 }
 
 void Simulator::breakJoints() {
-    size_t p = 0;
-    while (p < joints_.size()) {
-        Joint* joint = joints_[p];
+    // Measure every joint before anyone hears of a break: a listener may
+    // destroy solids, joints and motors, and the pass must not walk a list
+    // that changes under it.
+    std::vector<Joint*> broken;
+    for (Joint* joint : joints_) {
         joint->updateBreakState();
         if (joint->isBroken()) {
-            joint->notifyBreak();
-            // The joint's motors go with it, so none is updated on a joint
-            // that no longer exists.
-            destroyMotorsDrivingJoint(joint);
-            destroyJointAt(p);
-        } else {
-            ++p;
+            broken.push_back(joint);
         }
     }
+    for (Joint* joint : broken) {
+        // A listener may already have destroyed it with one of its solids,
+        // and then it was told and deleted there.
+        if (isRegistered(joints_, joint)) {
+            retireJoint(joint);
+        }
+    }
+}
+
+void Simulator::retireJoint(Joint* joint) {
+    const auto it = std::find(joints_.begin(), joints_.end(), joint);
+    if (it == joints_.end()) {
+        return;
+    }
+    // Out of the list first, so that whatever the listener destroys cannot
+    // reach this joint again.
+    swapRemove(joints_, static_cast<size_t>(it - joints_.begin()));
+    if (joint->isBroken()) {
+        joint->notifyBreak();
+    }
+    // The joint's motors go with it, so none is updated on a joint that no
+    // longer exists.
+    destroyMotorsDrivingJoint(joint);
+    delete joint;
 }
 
 void Simulator::limitVelocities(Solid* s) {
@@ -204,12 +460,6 @@ void Simulator::limitVelocities(Solid* s) {
     if (limitedW.x != w.x || limitedW.y != w.y || limitedW.z != w.z) {
         s->setWorldAngularVelocity(limitedW);
     }
-}
-
-void Simulator::destroyJointAt(size_t index) {
-    Joint* joint = joints_[index];
-    swapRemove(joints_, index);
-    delete joint;
 }
 
 void Simulator::destroyMotorsDrivingJoint(Joint* j) {
@@ -239,24 +489,40 @@ void Simulator::destroySolid(Solid* s) {
             ++p;
         }
     }
-    auto it = std::find(solids_.begin(), solids_.end(), s);
-    if (it == solids_.end()) {
+    // Searched from the newest: short-lived solids (a fire's probes) are
+    // found at once however many solids the world holds.
+    if (std::find(solids_.rbegin(), solids_.rend(), s) == solids_.rend()) {
         return;
     }
     // Joints on the solid go with it: nothing may reach the solid through
-    // them afterwards (a servo waking the joint's solids, for one).
-    p = 0;
-    while (p < joints_.size()) {
-        Joint* joint = joints_[p];
+    // them afterwards (a servo waking the joint's solids, for one). A joint
+    // that broke in this step and was not yet announced is announced now.
+    std::vector<Joint*> attached;
+    for (Joint* joint : joints_) {
         if (joint->getSolid1() == s || joint->getSolid2() == s) {
-            destroyMotorsDrivingJoint(joint);
-            destroyJointAt(p);
-        } else {
-            ++p;
+            attached.push_back(joint);
         }
     }
-    swapRemove(solids_, static_cast<size_t>(it - solids_.begin()));
+    for (Joint* joint : attached) {
+        retireJoint(joint);
+    }
+    // A break listener heard above may have destroyed the solid itself.
+    const auto found = std::find(solids_.rbegin(), solids_.rend(), s);
+    if (found == solids_.rend()) {
+        return;
+    }
+    swapRemove(solids_, static_cast<size_t>(solids_.rend() - found) - 1);
+    forgetContactsOf(s);
+    if (destructionListener_ != nullptr) {
+        destructionListener_->onSolidDestroyed(s);
+    }
     delete s;
+}
+
+void Simulator::destroyJoint(Joint* j) {
+    if (j != nullptr) {
+        retireJoint(j);
+    }
 }
 
 void Simulator::destroyMotor(Motor* m) {
@@ -283,6 +549,8 @@ BlueprintInstance Simulator::instantiateBlueprint(const Blueprint& bp) {
     BlueprintInstance instance;
 
     for (const auto& [name, d] : bp.getSolids()) {
+        const RecordLocator solidPlace(bp.getSourceFile(), d.source);
+        const LogScope solidScope(solidPlace);
         Solid* s = createSolid(d.isStatic, d.transform, nullptr);
         if (s == nullptr) {
             continue;
@@ -295,12 +563,16 @@ BlueprintInstance Simulator::instantiateBlueprint(const Blueprint& bp) {
             entry.params[paramName] = value;
         }
         for (const ShapeData& shape : d.shapes) {
+            const RecordLocator shapePlace(bp.getSourceFile(), shape.source);
+            const LogScope shapeScope(shapePlace);
             addShape(s, name, shape);
         }
         instance.solids[name] = entry;
     }
 
     for (const auto& [name, j] : bp.getJoints()) {
+        const RecordLocator jointPlace(bp.getSourceFile(), j.source);
+        const LogScope jointScope(jointPlace);
         Solid* s1 = instance.getSolidEntry(j.solid1Name).solid;
         Solid* s2 = instance.getSolidEntry(j.solid2Name).solid;
         if (s1 == nullptr || s2 == nullptr) {
@@ -361,7 +633,17 @@ Joint* Simulator::createJoint(const JointData& j, Solid* s1, Solid* s2) {
 }
 
 void Simulator::destroyAllObjects() {
-    deleteAllFromBack(solids_);
+    contacts_.clear();
+    previousContacts_.clear();
+    restingContacts_ = 0;
+    while (!solids_.empty()) {
+        Solid* s = solids_.back();
+        solids_.pop_back();
+        if (destructionListener_ != nullptr) {
+            destructionListener_->onSolidDestroyed(s);
+        }
+        delete s;
+    }
     deleteAllFromBack(joints_);
     deleteAllFromBack(motors_);
     deleteAllFromBack(spaces_);
@@ -369,18 +651,21 @@ void Simulator::destroyAllObjects() {
 
 void Simulator::registerSolid(Solid* s) {
     if (s != nullptr) {
+        s->serial_ = nextSerial_++;
         solids_.push_back(s);
     }
 }
 
 void Simulator::registerJoint(Joint* j) {
     if (j != nullptr) {
+        j->serial = nextSerial_++;
         joints_.push_back(j);
     }
 }
 
 void Simulator::registerMotor(Motor* m) {
     if (m != nullptr) {
+        m->serial_ = nextSerial_++;
         motors_.push_back(m);
     }
 }

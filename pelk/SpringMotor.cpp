@@ -53,6 +53,12 @@ Vec3 turnTowards(const Vec3& target, const Vec3& current) {
 SpringMotor::SpringMotor(Solid* solid) : solid_(solid) {}
 
 void SpringMotor::update() {
+    // A static solid keeps its queued forces until it turns dynamic again;
+    // a force queued here every step would pile up without bound meanwhile
+    // and then act all at once.
+    if (solid_->isStatic()) {
+        return;
+    }
     if (linearEnabled_) {
         updateLinear();
     }
@@ -121,6 +127,19 @@ void SpringMotor::setTargetTransform(const Matrix44& m) {
     targetForward_ = normalised(forwardOf(m));
     targetUp_ = normalised(upOf(m));
     targetRight_ = normalised(rightOf(m));
+}
+
+void SpringMotor::captureState(StateValues& values) const {
+    values = {targetPosition_.x, targetPosition_.y, targetPosition_.z, targetForward_.x,
+              targetForward_.y,  targetForward_.z,  targetUp_.x,       targetUp_.y,
+              targetUp_.z,       targetRight_.x,    targetRight_.y,    targetRight_.z};
+}
+
+void SpringMotor::restoreState(const StateValues& values) {
+    targetPosition_ = Point3(values[0], values[1], values[2]);
+    targetForward_ = Vec3(values[3], values[4], values[5]);
+    targetUp_ = Vec3(values[6], values[7], values[8]);
+    targetRight_ = Vec3(values[9], values[10], values[11]);
 }
 
 }  // namespace pelk

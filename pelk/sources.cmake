@@ -5,9 +5,16 @@ set(PELK_PUBLIC_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/AngleBetween.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/BallJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Blueprint.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/BlueprintChecker.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/BlueprintInstance.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/BlueprintManager.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/ContactEvent.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/DebugColour.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/DebugDraw.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/DebugDrawFlags.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/DestructionListener.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Diagnostic.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/EngineState.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/FixedJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Hinge2Joint.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/HingeJoint.h
@@ -23,18 +30,23 @@ set(PELK_PUBLIC_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Point3.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Quaternion.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/RayHit.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/RestoreReport.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/ServoMode.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/ServoMotor.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/ShapeData.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Simulator.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SimulatorState.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SliderJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Solid.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SolidData.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SolidEntry.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SolverQuality.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Space.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SourceLocation.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SpringKind.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SpringMotor.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/StepListener.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/StepStatistics.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/TimedForce.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/UniversalJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Vec3.h)
@@ -42,47 +54,83 @@ set(PELK_PUBLIC_HEADERS
 set(PELK_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/AngleBetween.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Blueprint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BlueprintChecker.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BlueprintDocument.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BlueprintDocument.h
+    ${CMAKE_CURRENT_LIST_DIR}/BlueprintKeywords.h
     ${CMAKE_CURRENT_LIST_DIR}/BlueprintManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BlueprintRules.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BlueprintRules.h
+    ${CMAKE_CURRENT_LIST_DIR}/BlueprintSchema.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BlueprintSchema.h
+    ${CMAKE_CURRENT_LIST_DIR}/Bounds.h
+    ${CMAKE_CURRENT_LIST_DIR}/BoundsTree.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BoundsTree.h
     ${CMAKE_CURRENT_LIST_DIR}/CreateSimulator.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DebugDraw.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DebugGeometry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DebugGeometry.h
+    ${CMAKE_CURRENT_LIST_DIR}/Diagnostic.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Finite.h
     ${CMAKE_CURRENT_LIST_DIR}/Joint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Log.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LogLocator.h
+    ${CMAKE_CURRENT_LIST_DIR}/LogScope.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LogScope.h
     ${CMAKE_CURRENT_LIST_DIR}/Matrix44.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NearestWord.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NearestWord.h
     ${CMAKE_CURRENT_LIST_DIR}/Orientation.h
     ${CMAKE_CURRENT_LIST_DIR}/PhysicsEngine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Point3.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ServoMotor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Simulator.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SimulatorCapture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SimulatorDebugDraw.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SimulatorState.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Solid.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpringMotor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/XmlNesting.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/XmlNesting.h)
+    ${CMAKE_CURRENT_LIST_DIR}/XmlNesting.h
+    ${CMAKE_CURRENT_LIST_DIR}/XmlPath.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/XmlPath.h)
 
 set(PELK_ODE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEBallJoint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEBallJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEBodyRecord.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEFixedJoint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEFixedJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEHinge2Joint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEHinge2Joint.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEHingeJoint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEHingeJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEIdleRule.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEJoint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEServoMotor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEServoMotor.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEShapeData.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEIndexEntry.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEShapeIndex.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEShapeIndex.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESimulator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESimulator.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESimulatorJoints.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESimulatorState.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESliderJoint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESliderJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESolid.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESolid.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpace.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpace.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpaceKind.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpaceKind.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEState.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEState.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEUniversalJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEUniversalJoint.h)
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEUniversalJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEWorldShare.h)
 
 set(PELK_BULLET_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletBallJoint.cpp
@@ -111,11 +159,14 @@ set(PELK_BULLET_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSimulator.h
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSimulatorJoints.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSimulatorQueries.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSimulatorState.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSliderJoint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSliderJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSolid.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSolid.h
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSpace.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletState.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletState.h
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletUniversalJoint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletUniversalJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletWorld.cpp

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release (build-bench/) and runs them all, then
-# prints one plain table of medians. Pelk and its yardsticks (direct ODE, a
+# prints one plain table of medians and draws the charts (docs/perf/, or
+# CHART_DIR). Pelk and its yardsticks (direct ODE, a
 # bare TinyXML parse) run side by side in the same program and their
 # repetitions are interleaved, so a ratio is measured under the same load.
 #   bash tools/bench.sh                 five repetitions (default)
@@ -14,10 +15,15 @@ cd "$root"
 build=${BUILD_DIR:-build-bench}
 reps=${REPS:-5}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVOSTREL_BUILD_TESTS=OFF >/dev/null
-targets=(bench_layer bench_blueprint bench_queries bench_memory bench_engines)
+targets=(bench_layer bench_spaces bench_blueprint bench_queries bench_memory bench_statistics
+    bench_engines)
 # The demo frame needs the engine; it exists when the programs are built.
 if cmake --build "$build" --target help | grep ' bench_frame$' >/dev/null; then
     targets+=(bench_frame)
+fi
+# The sandbox's history is part of the programs too.
+if cmake --build "$build" --target help | grep ' bench_history$' >/dev/null; then
+    targets+=(bench_history)
 fi
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
 
@@ -37,8 +43,10 @@ run() {
 repeated=(--benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true
     --benchmark_report_aggregates_only=true)
 run bench_layer ./bench_layer "${repeated[@]}"
+run bench_spaces ./bench_spaces "${repeated[@]}"
 run bench_blueprint ./bench_blueprint "${repeated[@]}"
 run bench_queries ./bench_queries "${repeated[@]}"
+run bench_statistics ./bench_statistics "${repeated[@]}"
 run bench_engines ./bench_engines "${repeated[@]}"
 # Each in a process of its own: the resident size of a fresh process shows
 # what the long run itself holds.
@@ -52,5 +60,17 @@ if [ -x "$bin/bench_frame" ]; then
     fi
 fi
 
+if [ -x "$bin/bench_history" ]; then
+    run bench_history ./bench_history "${repeated[@]}"
+fi
+
 echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
 cat "$out"/*.csv | awk -F, -f "$root/bench/table.awk"
+
+# The charts beside the README's table; Debian's matplotlib lives with the
+# system's Python.
+python=python3
+if [ -x /usr/bin/python3 ]; then
+    python=/usr/bin/python3
+fi
+"$python" "$root/tools/bench_charts.py" "$out" "${CHART_DIR:-$root/docs/perf}"

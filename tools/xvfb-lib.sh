@@ -151,6 +151,12 @@ app_key() {
     fi
 }
 
+# app_signal <signal>: sends the signal (INT, TERM, ...) to the program itself,
+# as Ctrl+C in its terminal or a service manager's stop would.
+app_signal() {
+    pkill "-$1" -P "$APP_PID"
+}
+
 # app_mouse_move <dx> <dy>: moves the pointer relative to where it is.
 app_mouse_move() {
     xdotool mousemove_relative -- "$1" "$2"

@@ -1,21 +1,26 @@
 #include "app/demo/DemoApplication.h"
 
+#include <OgreCamera.h>
 #include <OgreEdgeListBuilder.h>
 #include <OgreEntity.h>
 #include <OgreException.h>
 #include <OgreLight.h>
 #include <OgreMesh.h>
 #include <OgreMeshManager.h>
+#include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include <memory>
 #include <utility>
 
+#include "app/demo/DebugViews.h"
 #include "app/demo/DemoFrameListener.h"
 #include "app/demo/FlammableEntity.h"
 #include "app/demo/PhysicalEntity.h"
 #include "app/demo/Player.h"
+#include "app/demo/SandboxControls.h"
 #include "app/demo/SceneContext.h"
 #include "pelk/Blueprint.h"
 #include "pelk/BlueprintInstance.h"
@@ -56,15 +61,45 @@ bool prepareForShadowVolumes(const Ogre::MeshPtr& mesh) {
     return edges != nullptr && edges->isClosed;
 }
 
+// The way the camera looks: its node's, when it hangs on one, otherwise its
+// own (a free camera, which the engine marks outdated but fully supports).
+Ogre::Quaternion viewOrientation(const Ogre::Camera* camera) {
+    if (const Ogre::SceneNode* node = camera->getParentSceneNode()) {
+        return node->getOrientation();
+    }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    return camera->getOrientation();
+#pragma GCC diagnostic pop
+}
+
+void setViewOrientation(Ogre::Camera* camera, const Ogre::Quaternion& orientation) {
+    if (Ogre::SceneNode* node = camera->getParentSceneNode()) {
+        node->setOrientation(orientation);
+        return;
+    }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    camera->setOrientation(orientation);
+#pragma GCC diagnostic pop
+}
+
 }  // namespace
 
+pelk::Simulator* DemoApplication::makeSimulator() {
+    pelk::Simulator* made = pelk::createSimulator(GRAVITY, INITIAL_STEP_SIZE);
+    made->setStepSize(STEP_SIZE);
+    return made;
+}
+
 DemoApplication::DemoApplication(DemoOptions options)
-    : simulator(pelk::createSimulator(GRAVITY, INITIAL_STEP_SIZE)), options(std::move(options)) {
+    : simulator(makeSimulator()), options(std::move(options)) {
     messages.install();
-    simulator->setStepSize(STEP_SIZE);
 }
 
 DemoApplication::~DemoApplication() {
+    // The sandbox records the simulator's steps: it goes first.
+    sandbox.reset();
     // Last created first, the player last; the engine still exists, so fires
     // can give their lights and particle systems back.
     while (!entities.empty()) {
@@ -95,46 +130,122 @@ void DemoApplication::createScene() {
     sceneManager->setFog(Ogre::FOG_EXP, Ogre::ColourValue(0.2F, 0.2F, 0.2F, 1.0F), 0.001F, 10.0F,
                          80.0F);
     sceneManager->setAmbientLight(Ogre::ColourValue(0.05F, 0.05F, 0.05F, 1.0F));
-    setUpLighting();
     sceneManager->setSkyBox(true, "SkyBoxes/StarsSkyBox", 5000.0F, true,
                             Ogre::Quaternion::IDENTITY);
 
+    const size_t before = messages.getTotal();
     pelk::BlueprintManager& manager = pelk::BlueprintManager::getInstance();
     manager.loadFile(options.blueprintFile);
-    pelk::BlueprintInstance instance;
-    {
-        const pelk::Blueprint blueprint = manager.getBlueprint(options.blueprintName);
-        instance = simulator->instantiateBlueprint(blueprint);
-    }
+    blueprint = manager.getBlueprint(options.blueprintName);
+    buildScene();
+    startProblems = messages.since(before);
+    startOrientation = viewOrientation(camera);
+}
+
+void DemoApplication::buildScene() {
+    setUpLighting();
+    pelk::BlueprintInstance instance = simulator->instantiateBlueprint(blueprint);
 
     player = new Player(PLAYER_X, PLAYER_Y, PLAYER_Z, PLAYER_SIZE, simulator);
     player->setCamera(camera);
+    player->setName("player");
     entities.push_back(player);
+    for (const auto& [name, joint] : instance.joints) {
+        jointNames[joint] = name;
+    }
 
     for (const auto& [name, entry] : instance.solids) {
         addSolidEntity(name, entry);
     }
-    for (PhysicalEntity* entity : entities) {
-        entity->update(0.0F);
+    PhysicalEntity::updateAll(entities, 0.0F);
+}
+
+void DemoApplication::clearScene() {
+    while (!entities.empty()) {
+        delete entities.back();
+        entities.pop_back();
+    }
+    player = nullptr;
+    jointNames.clear();
+    SceneContext& context = SceneContext::getInstance();
+    context.destroyNodes();
+    if (sandbox != nullptr) {
+        sandbox->releaseScene();
+    }
+    context.initialise(nullptr, nullptr, nullptr);
+    delete simulator;
+    simulator = makeSimulator();
+    context.initialise(simulator, &entities, sceneManager);
+}
+
+void DemoApplication::resetScene() {
+    clearScene();
+    buildScene();
+    setViewOrientation(camera, startOrientation);
+    if (auto* listener = dynamic_cast<DemoFrameListener*>(frameListener)) {
+        listener->rebind(player, simulator);
+        if (listener->getDebugViews() != nullptr) {
+            listener->getDebugViews()->setJointNames(jointNames);
+        }
+    }
+    if (sandbox != nullptr) {
+        sandbox->onSceneRebuilt();
+    }
+}
+
+SandboxHost::ReloadResult DemoApplication::reloadBlueprint() {
+    ReloadResult result;
+    const size_t before = messages.getTotal();
+    pelk::BlueprintManager& manager = pelk::BlueprintManager::getInstance();
+    manager.removeBlueprint(options.blueprintName);
+    manager.loadFile(options.blueprintFile);
+    const pelk::Blueprint candidate = manager.getBlueprint(options.blueprintName);
+    check(candidate);
+    result.problems = messages.since(before);
+    if (!result.problems.empty() || messages.getTotal() != before) {
+        return result;
+    }
+    blueprint = candidate;
+    resetScene();
+    result.loaded = true;
+    return result;
+}
+
+void DemoApplication::check(const pelk::Blueprint& candidate) {
+    // Instantiation reports what reading cannot see (a joint naming a solid
+    // that is not there); a world of its own meets it without touching the
+    // running one.
+    std::unique_ptr<pelk::Simulator> trial(makeSimulator());
+    trial->instantiateBlueprint(candidate);
+    Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
+    Ogre::ResourceGroupManager& resources = Ogre::ResourceGroupManager::getSingleton();
+    for (const auto& [name, solid] : candidate.getSolids()) {
+        for (const auto& [param, value] : solid.params) {
+            if (param == "mesh" && !value.empty() && !meshes.resourceExists(value) &&
+                !resources.resourceExistsInAnyGroup(value)) {
+                pelk::logError("DemoApplication::reloadBlueprint",
+                               "Cannot find mesh " + value + " for solid " + name);
+            }
+        }
     }
 }
 
 void DemoApplication::setUpLighting() {
-    Ogre::Light* light = SceneContext::getInstance().requestLight(true);
+    SceneContext& context = SceneContext::getInstance();
+    Ogre::Light* light = context.requestLight(true);
     if (light == nullptr) {
         return;
     }
     light->setType(Ogre::Light::LT_POINT);
     light->setDiffuseColour(0.6F, 0.6F, 0.8F);
     light->setSpecularColour(1.0F, 1.0F, 1.0F);
-    Ogre::SceneNode* lightNode = sceneManager->getRootSceneNode()->createChildSceneNode(
-        Ogre::Vector3(-80.0F, 30.0F, -10.0F));
+    Ogre::SceneNode* lightNode = context.createNode();
+    lightNode->setPosition(-80.0F, 30.0F, -10.0F);
     lightNode->attachObject(light);
 }
 
 void DemoApplication::addSolidEntity(const std::string& name, const pelk::SolidEntry& entry) {
-    Ogre::SceneNode* node = sceneManager->getRootSceneNode()->createChildSceneNode(
-        Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    Ogre::SceneNode* node = SceneContext::getInstance().createNode();
     PhysicalEntity* entity = nullptr;
     if (entry.getParam("flammable") == "true") {
         auto* flammable = new FlammableEntity(node, simulator);
@@ -147,6 +258,7 @@ void DemoApplication::addSolidEntity(const std::string& name, const pelk::SolidE
         entity = new PhysicalEntity(node, simulator);
     }
     entity->setSolid(entry.solid);
+    entity->setName(name);
 
     const std::string mesh = entry.getParam("mesh");
     if (!mesh.empty()) {
@@ -175,6 +287,15 @@ void DemoApplication::addSolidEntity(const std::string& name, const pelk::SolidE
 }
 
 void DemoApplication::createFrameListener() {
-    frameListener = new DemoFrameListener(window, player, entities, simulator);
+    auto* listener = new DemoFrameListener(window, player, entities, simulator);
+    if (listener->getDebugViews() != nullptr) {
+        listener->getDebugViews()->setJointNames(jointNames);
+    }
+    frameListener = listener;
     root->addFrameListener(frameListener);
+    sandbox = std::make_unique<SandboxControls>(*this);
+    listener->setSandbox(sandbox.get());
+    if (!startProblems.empty()) {
+        sandbox->showProblems("The blueprint had errors when the program started", startProblems);
+    }
 }

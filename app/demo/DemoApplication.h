@@ -1,19 +1,27 @@
 #pragma once
 
+#include <OgreQuaternion.h>
+
+#include <memory>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/demo/DemoOptions.h"
 #include "app/demo/RecentMessages.h"
+#include "app/demo/SandboxHost.h"
 #include "app/shell/BaseApplication.h"
+#include "pelk/Blueprint.h"
 
 namespace pelk {
+class Joint;
 class Simulator;
 struct SolidEntry;
 }  // namespace pelk
 
 class PhysicalEntity;
 class Player;
+class SandboxControls;
 
 // The demo scene: fog, ambient light, one point light, a star sky, the
 // physical objects of the blueprint "vostrel" with their meshes, fires on the
@@ -21,7 +29,10 @@ class Player;
 //
 // With stencilShadows in its options (the program vostrel_b), the scene
 // manager also draws additive stencil shadows.
-class DemoApplication : public BaseApplication {
+//
+// The scene can be built again as it was after loading (reset), also from
+// the blueprint file read anew (reload); the sandbox controls ask for both.
+class DemoApplication : public BaseApplication, public SandboxHost {
 public:
     static constexpr const char* BLUEPRINT_FILE = DemoOptions::DEFAULT_BLUEPRINT_FILE;
     static constexpr const char* BLUEPRINT_NAME = DemoOptions::DEFAULT_BLUEPRINT_NAME;
@@ -30,9 +41,18 @@ public:
     explicit DemoApplication(DemoOptions options = DemoOptions());
     ~DemoApplication() override;
 
-    pelk::Simulator* getSimulator() const { return simulator; }
-    std::vector<PhysicalEntity*>& getEntities() { return entities; }
+    pelk::Simulator* getSimulator() const override { return simulator; }
+    std::vector<PhysicalEntity*>& getEntities() override { return entities; }
     Player* getPlayer() const { return player; }
+    const std::string& getBlueprintFile() const override { return options.blueprintFile; }
+    // The blueprint the scene is built from: the last one that loaded cleanly
+    // (or the one read at start, whatever it held).
+    const pelk::Blueprint& getLoadedBlueprint() const { return blueprint; }
+
+    void resetScene() override;
+    ReloadResult reloadBlueprint() override;
+    // Made with the frame listener; none before.
+    SandboxControls* getSandbox() const { return sandbox.get(); }
 
     // Whether the scene applies the extra scene-manager setting.
     bool usesStencilShadows() const { return options.stencilShadows; }
@@ -45,12 +65,27 @@ protected:
     void createFrameListener() override;
 
 private:
+    static pelk::Simulator* makeSimulator();
+    // The light, the blueprint's solids and the player, from `blueprint`.
+    void buildScene();
+    // Every entity and scene node of the scene, and the simulator, go; a new
+    // empty simulator takes its place.
+    void clearScene();
     void setUpLighting();
     void addSolidEntity(const std::string& name, const pelk::SolidEntry& entry);
+    // Problems the scene would meet building `candidate` that its reading
+    // did not report (instantiation, missing meshes), as messages.
+    void check(const pelk::Blueprint& candidate);
 
     pelk::Simulator* simulator = nullptr;
     std::vector<PhysicalEntity*> entities;
     Player* player = nullptr;
     DemoOptions options;
     RecentMessages messages;
+    pelk::Blueprint blueprint;
+    Ogre::Quaternion startOrientation = Ogre::Quaternion::IDENTITY;
+    std::vector<pelk::LogRecord> startProblems;
+    std::unique_ptr<SandboxControls> sandbox;
+    // The blueprint's joints by name, for the inspector.
+    std::map<const pelk::Joint*, std::string> jointNames;
 };

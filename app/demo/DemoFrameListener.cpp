@@ -3,16 +3,25 @@
 #include <OgreCamera.h>
 #include <OgreMath.h>
 
+#include <chrono>
+
+#include "app/demo/DebugViews.h"
 #include "app/demo/FlammableEntity.h"
-#include "app/shell/InputKey.h"
 #include "app/demo/PhysicalEntity.h"
 #include "app/demo/Player.h"
+#include "app/demo/SandboxControls.h"
 #include "app/demo/SceneContext.h"
+#include "app/shell/InputKey.h"
 #include "pelk/Simulator.h"
 #include "pelk/Solid.h"
 
 namespace {
 constexpr float MOUSE_DEGREES_PER_PIXEL = 0.13F;
+
+double secondsNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 }  // namespace
 
 DemoFrameListener::DemoFrameListener(Ogre::RenderWindow* window, Player* player,
@@ -21,7 +30,14 @@ DemoFrameListener::DemoFrameListener(Ogre::RenderWindow* window, Player* player,
     : BaseFrameListener(window, player != nullptr ? player->getCamera() : nullptr, false, false),
       simulator(simulator),
       entities(entities),
-      player(player) {}
+      player(player) {
+    enablePanels();
+    if (camera != nullptr) {
+        debugViews = std::make_unique<DebugViews>(window, camera, simulator, panels.get(), player);
+    }
+}
+
+DemoFrameListener::~DemoFrameListener() = default;
 
 bool DemoFrameListener::frameStarted(const Ogre::FrameEvent& event) {
     if (isWindowClosed()) {
@@ -40,17 +56,54 @@ bool DemoFrameListener::frameStarted(const Ogre::FrameEvent& event) {
     if (!handleKeys(event)) {
         return false;
     }
+    if (sandbox != nullptr) {
+        // May build the scene again, with a new player and simulator.
+        sandbox->handleKeys(snapshot, dt);
+        sandbox->watchBlueprint(secondsNow());
+    }
+    if (debugViews != nullptr) {
+        debugViews->handleKeys(snapshot);
+    }
     handlePlayerMouse();
-    if (simulator != nullptr) {
+    float worldDt = dt;
+    if (sandbox != nullptr) {
+        worldDt = sandbox->advanceWorld(dt);
+    } else if (simulator != nullptr) {
         simulator->advance(dt);
     }
-    // Fires lit during this pass are appended and join in from the next frame.
-    const size_t count = entities.size();
-    for (size_t i = 0; i < count; ++i) {
-        entities[i]->update(dt);
+    auto updateEntities = [this, worldDt] {
+        // Fires lit during this pass are appended and join in from the next frame.
+        PhysicalEntity::updateAll(entities, worldDt);
+        SceneContext::getInstance().removeFinished();
+    };
+    if (debugViews != nullptr) {
+        debugViews->timeEntities(updateEntities);
+    } else {
+        updateEntities();
     }
-    SceneContext::getInstance().removeFinished();
+    if (sandbox != nullptr) {
+        sandbox->applyParticleSpeed(dt, worldDt);
+        sandbox->drawPanels();
+    }
+    if (debugViews != nullptr) {
+        debugViews->frameUpdated(dt);
+    }
     return true;
+}
+
+void DemoFrameListener::rebind(Player* newPlayer, pelk::Simulator* newSimulator) {
+    player = newPlayer;
+    simulator = newSimulator;
+    if (debugViews != nullptr) {
+        debugViews->rebind(newSimulator, newPlayer);
+    }
+}
+
+bool DemoFrameListener::frameEnded(const Ogre::FrameEvent& event) {
+    if (debugViews != nullptr) {
+        debugViews->frameEnded();
+    }
+    return BaseFrameListener::frameEnded(event);
 }
 
 int DemoFrameListener::movementDirection() const {
@@ -70,6 +123,14 @@ int DemoFrameListener::movementDirection() const {
 }
 
 bool DemoFrameListener::handleKeys(const Ogre::FrameEvent& /*event*/) {
+    // While an ImGui window takes the keyboard (text being typed into it),
+    // the playground's keys rest, Escape too: ImGui uses it to let go.
+    if (panels != nullptr && panels->wantsKeyboard()) {
+        if (player != nullptr) {
+            player->move(Player::NONE);
+        }
+        return true;
+    }
     if (player != nullptr) {
         player->move(movementDirection());
     }
@@ -107,7 +168,8 @@ bool DemoFrameListener::handleKeys(const Ogre::FrameEvent& /*event*/) {
 }
 
 void DemoFrameListener::makeFlammablesDynamic(bool blowAway) {
-    for (PhysicalEntity* entity : entities) {
+    for (size_t i = 0; i < entities.size(); ++i) {
+        PhysicalEntity* entity = entities[i];
         if (entity->getKind() != FLAMMABLE_ENTITY || entity->getSolid() == nullptr) {
             continue;
         }
@@ -120,6 +182,11 @@ void DemoFrameListener::makeFlammablesDynamic(bool blowAway) {
 
 void DemoFrameListener::handlePlayerMouse() {
     if (player == nullptr) {
+        return;
+    }
+    // The pointer is over an ImGui window that takes it: no grabbing or looking.
+    if (panels != nullptr && panels->wantsMouse()) {
+        player->release();
         return;
     }
     if (snapshot.isButtonDown(MB_LEFT)) {

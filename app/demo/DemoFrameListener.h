@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "app/shell/BaseFrameListener.h"
@@ -9,8 +10,10 @@ namespace pelk {
 class Simulator;
 }  // namespace pelk
 
+class DebugViews;
 class PhysicalEntity;
 class Player;
+class SandboxControls;
 
 // The demo's per-frame heart: reads keyboard and mouse, drives the player,
 // advances the simulation by the frame time, updates every scene entity and
@@ -29,8 +32,10 @@ public:
     // The player must have its camera already.
     DemoFrameListener(Ogre::RenderWindow* window, Player* player,
                       std::vector<PhysicalEntity*>& entities, pelk::Simulator* simulator);
+    ~DemoFrameListener() override;
 
     bool frameStarted(const Ogre::FrameEvent& event) override;
+    bool frameEnded(const Ogre::FrameEvent& event) override;
 
     // The keyboard step of a frame on the current snapshot; false ends the loop.
     bool handleKeys(const Ogre::FrameEvent& event) override;
@@ -40,10 +45,22 @@ public:
     // The direction the movement keys give (A, D, W, S in that priority).
     int movementDirection() const;
 
+    // The sandbox controls take part in every frame from now on: their keys
+    // after the demo's own, the world advanced as they say, their panels
+    // drawn last. Without them (none) the world runs as it always did.
+    void setSandbox(SandboxControls* controls) { sandbox = controls; }
+    SandboxControls* getSandbox() const { return sandbox; }
+    // The scene was built again: its new player and simulator.
+    void rebind(Player* newPlayer, pelk::Simulator* newSimulator);
+    // The views into the physics (keys C, J, B, G, I, V); none without a player.
+    DebugViews* getDebugViews() const { return debugViews.get(); }
+
 private:
     void makeFlammablesDynamic(bool blowAway);
 
     pelk::Simulator* simulator;
     std::vector<PhysicalEntity*>& entities;
     Player* player;
+    SandboxControls* sandbox = nullptr;
+    std::unique_ptr<DebugViews> debugViews;
 };

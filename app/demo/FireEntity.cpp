@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/demo/FlammableEntity.h"
 #include "app/demo/FireHost.h"
+#include "app/demo/FlammableEntity.h"
 #include "pelk/Material.h"
 #include "pelk/Matrix44.h"
 #include "pelk/Simulator.h"
@@ -85,6 +85,14 @@ void FireEntity::createParticles() {
     smokeSystem->setCastShadows(false);
     node->attachObject(fireSystem);
     node->attachObject(smokeSystem);
+}
+
+void FireEntity::setParticleSpeed(float factor) {
+    for (Ogre::ParticleSystem* system : {fireSystem, smokeSystem}) {
+        if (system != nullptr && system->getSpeedFactor() != factor) {
+            system->setSpeedFactor(factor);
+        }
+    }
 }
 
 void FireEntity::setLight(Ogre::Light* newLight) {

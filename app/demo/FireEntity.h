@@ -44,6 +44,9 @@ public:
     void createParticles();
     Ogre::ParticleSystem* getFireSystem() const { return fireSystem; }
     Ogre::ParticleSystem* getSmokeSystem() const { return smokeSystem; }
+    // How fast flames and smoke move against the frame time: 0 stops them,
+    // 1 is normal speed.
+    void setParticleSpeed(float factor);
 
     // Takes a light granted by the scene context (none leaves the fire dark).
     void setLight(Ogre::Light* light);

@@ -22,6 +22,21 @@ void PhysicalEntity::setSolid(pelk::Solid* newSolid) {
     }
 }
 
+void PhysicalEntity::updateAll(std::vector<PhysicalEntity*>& entities, float dt) {
+    // By index, not by iterator: an update that appends may move the list's
+    // storage.
+    const size_t count = entities.size();
+    for (size_t i = 0; i < count; ++i) {
+        entities[i]->update(dt);
+    }
+}
+
+void PhysicalEntity::forgetSolid(const pelk::Solid* gone) {
+    if (solid == gone) {
+        solid = nullptr;
+    }
+}
+
 void PhysicalEntity::update(float /*dt*/) {
     if (solid == nullptr || node == nullptr) {
         return;

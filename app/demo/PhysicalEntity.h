@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "app/demo/EntityKind.h"
 
 namespace Ogre {
@@ -25,10 +28,24 @@ public:
     // its solid's pose to its node.
     virtual void update(float dt);
 
+    // Updates every entity of the list once, in list order. An update may
+    // append entities (a spreading fire does): they join in from the next
+    // pass, and the list may grow meanwhile.
+    static void updateAll(std::vector<PhysicalEntity*>& entities, float dt);
+
     // Binds the solid and makes this entity the solid's user data, which is how
     // a fire finds the entity of a solid it touches.
     void setSolid(pelk::Solid* solid);
     pelk::Solid* getSolid() const { return solid; }
+
+    // The simulator is destroying `gone`: the entity lets go of every pointer
+    // to it (its own solid, a solid it holds). Entities keep working without.
+    virtual void forgetSolid(const pelk::Solid* gone);
+
+    // The name the entity is shown by (its solid's name in the blueprint);
+    // empty for entities made in code without one.
+    void setName(const std::string& newName) { name = newName; }
+    const std::string& getName() const { return name; }
 
     Ogre::SceneNode* getNode() const { return node; }
     pelk::Simulator* getSimulator() const { return simulator; }
@@ -47,4 +64,5 @@ protected:
     EntityKind kind = PLAIN_ENTITY;
     pelk::Simulator* simulator;
     bool finished = false;
+    std::string name;
 };

@@ -146,6 +146,15 @@ void Player::grab() {
     spring->setTargetPosition(getHoldPoint());
 }
 
+void Player::forgetSolid(const pelk::Solid* gone) {
+    if (heldSolid == gone) {
+        // The simulator destroys the spring with the solid it drives.
+        heldSolid = nullptr;
+        spring = nullptr;
+    }
+    PhysicalEntity::forgetSolid(gone);
+}
+
 void Player::release() {
     if (heldSolid == nullptr) {
         return;

@@ -27,6 +27,9 @@ public:
     Ogre::Camera* getCamera() const { return camera; }
 
     void update(float dt) override;
+    // Lets go of a held solid that is destroyed (its spring went with it) and
+    // of the body itself.
+    void forgetSolid(const pelk::Solid* gone) override;
 
     void move(int direction);
     // Turn the camera by `angle` radians about its yaw or pitch axis.

@@ -1,5 +1,7 @@
 #include "app/demo/RecentMessages.h"
 
+#include <cstddef>
+
 #include "pelk/Log.h"
 
 RecentMessages::~RecentMessages() {
@@ -27,4 +29,11 @@ void RecentMessages::add(const pelk::LogRecord& record) {
     if (records.size() > CAPACITY) {
         records.pop_front();
     }
+}
+
+std::vector<pelk::LogRecord> RecentMessages::since(size_t earlierTotal) const {
+    const size_t newer = total > earlierTotal ? total - earlierTotal : 0;
+    const size_t kept = newer < records.size() ? newer : records.size();
+    return std::vector<pelk::LogRecord>(records.end() - static_cast<std::ptrdiff_t>(kept),
+                                        records.end());
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <vector>
 
 #include "pelk/LogRecord.h"
 
@@ -29,6 +30,9 @@ public:
     const std::deque<pelk::LogRecord>& getRecords() const { return records; }
     // Messages received since construction, the dropped ones included.
     size_t getTotal() const { return total; }
+    // The messages received after getTotal() was `total`, as far as they are
+    // still kept, oldest first.
+    std::vector<pelk::LogRecord> since(size_t total) const;
     void clear() { records.clear(); }
 
 private:

@@ -1,5 +1,6 @@
 #include "app/demo/SceneContext.h"
 
+#include <OgreMovableObject.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
@@ -8,11 +9,25 @@
 
 #include "app/demo/FireEntity.h"
 #include "app/demo/FlammableEntity.h"
+#include "pelk/Simulator.h"
 
 namespace {
 // Only every fourth unforced request gets a light, so a spreading fire lights
 // up the scene now and then without flooding it with lights.
 constexpr int UNFORCED_LIGHT_PERIOD = 4;
+
+// Destroys the node, its children and everything attached to any of them.
+void destroyNodeTree(Ogre::SceneNode* node) {
+    Ogre::SceneManager* manager = node->getCreator();
+    while (node->numChildren() > 0) {
+        destroyNodeTree(static_cast<Ogre::SceneNode*>(node->getChild(0)));
+    }
+    while (node->numAttachedObjects() > 0) {
+        Ogre::MovableObject* object = node->detachObject(static_cast<unsigned short>(0));
+        manager->destroyMovableObject(object);
+    }
+    manager->destroySceneNode(node);
+}
 }  // namespace
 
 SceneContext& SceneContext::getInstance() {
@@ -23,9 +38,17 @@ SceneContext& SceneContext::getInstance() {
 void SceneContext::initialise(pelk::Simulator* newSimulator,
                               std::vector<PhysicalEntity*>* newEntities,
                               Ogre::SceneManager* newSceneManager) {
+    if (simulator != nullptr && simulator->getDestructionListener() == this) {
+        simulator->setDestructionListener(nullptr);
+    }
     simulator = newSimulator;
+    if (simulator != nullptr) {
+        simulator->setDestructionListener(this);
+    }
     entities = newEntities;
     sceneManager = newSceneManager;
+    // Nodes of an earlier binding belong to whoever cleared that scene.
+    nodes.clear();
     lightCount = 0;
     lightRequests = 0;
 }
@@ -48,8 +71,7 @@ void SceneContext::ignite(FlammableEntity* flammable, const pelk::Vec3& offset) 
         return;
     }
     flammable->setBurning(true);
-    Ogre::SceneNode* node = sceneManager->getRootSceneNode()->createChildSceneNode(
-        Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    Ogre::SceneNode* node = createNode();
     auto* fire = new FireEntity(node, simulator);
     fire->setHost(this);
     fire->setTarget(flammable);
@@ -63,6 +85,32 @@ void SceneContext::ignite(FlammableEntity* flammable, const pelk::Vec3& offset) 
     entities->push_back(fire);
 }
 
+void SceneContext::onSolidDestroyed(pelk::Solid* solid) {
+    if (entities == nullptr) {
+        return;
+    }
+    for (size_t i = 0; i < entities->size(); ++i) {
+        (*entities)[i]->forgetSolid(solid);
+    }
+}
+
+Ogre::SceneNode* SceneContext::createNode() {
+    if (sceneManager == nullptr) {
+        return nullptr;
+    }
+    Ogre::SceneNode* node = sceneManager->getRootSceneNode()->createChildSceneNode(
+        Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    nodes.push_back(node);
+    return node;
+}
+
+void SceneContext::destroyNodes() {
+    for (Ogre::SceneNode* node : nodes) {
+        destroyNodeTree(node);
+    }
+    nodes.clear();
+}
+
 void SceneContext::removeFinished() {
     if (entities == nullptr) {
         return;
@@ -72,9 +120,11 @@ void SceneContext::removeFinished() {
         if (!entity->isFinished()) {
             continue;
         }
-        if (entity->getKind() == FIRE_ENTITY &&
-            static_cast<FireEntity*>(entity)->getLight() != nullptr) {
-            --lightCount;
+        if (entity->getKind() == FIRE_ENTITY) {
+            ++burntOutFires;
+            if (static_cast<FireEntity*>(entity)->getLight() != nullptr) {
+                --lightCount;
+            }
         }
         std::swap((*entities)[i], entities->back());
         delete entities->back();

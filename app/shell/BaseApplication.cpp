@@ -13,6 +13,7 @@
 #include <iostream>
 
 #include "app/shell/BaseFrameListener.h"
+#include "app/shell/StopSignals.h"
 
 // The camera is a free camera with its own position and orientation, not
 // attached to a scene node (the player places it every frame). The engine marks
@@ -71,8 +72,14 @@ void BaseApplication::fail(const std::string& message) {
 }
 
 int BaseApplication::run() {
+    // Until the render loop runs, Ctrl+C and SIGTERM end the process at once:
+    // the engine's configuration dialog runs a loop of its own that would
+    // never look at a request.
+    StopSignals::install();
+    StopSignals::setOrderlyStop(false);
     try {
         if (setup()) {
+            StopSignals::setOrderlyStop(true);
             root->startRendering();
         }
     } catch (const Ogre::Exception& error) {
@@ -83,6 +90,12 @@ int BaseApplication::run() {
     } catch (const std::exception& error) {
         fail(std::string("Engine error: ") + error.what());
     }
+    // The shutdown that follows is not interrupted for an orderly stop again:
+    // a signal during it ends the process at once.
+    StopSignals::setOrderlyStop(false);
+    if (StopSignals::isStopRequested()) {
+        exitCode = StopSignals::exitCodeFor(StopSignals::requestedSignal());
+    }
     return exitCode;
 }
 
@@ -90,6 +103,9 @@ bool BaseApplication::openDisplay() {
     // The engine renders through GLX, so only an X display will do: SDL must not
     // fall back to another video driver (or to none).
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // Our own handlers stop the program on Ctrl+C and SIGTERM (StopSignals);
+    // SDL's would turn them into a quit event nobody reads during start-up.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         fail(std::string("No display: the program needs an X display for its window (") +
              SDL_GetError() + "). Set DISPLAY, or run it under Xvfb.");

@@ -32,7 +32,9 @@ public:
 
     // setup(), then the render loop if setup succeeded. Returns the process exit
     // code: 0 in every orderly case (also a cancelled dialog), non-zero when the
-    // program could not start or the engine reported an error.
+    // program could not start or the engine reported an error, and 130 or 143
+    // after Ctrl+C or SIGTERM ended the render loop (see StopSignals; before
+    // the loop runs, those end the process at once with the same codes).
     virtual int run();
 
     // Brings everything up; false when the program should not enter the render

@@ -12,6 +12,8 @@
 
 #include <cstdio>
 
+#include "app/shell/StopSignals.h"
+
 // The camera is a free camera with its own position and orientation, not
 // attached to a scene node (the player places it every frame). The engine marks
 // that use as outdated but still supports it fully.
@@ -55,7 +57,8 @@ BaseFrameListener::BaseFrameListener(Ogre::RenderWindow* window, Ogre::Camera* c
 BaseFrameListener::~BaseFrameListener() = default;
 
 bool BaseFrameListener::isWindowClosed() const {
-    return window == nullptr || window->isClosed() || inputReader->isCloseRequested();
+    return window == nullptr || window->isClosed() || inputReader->isCloseRequested() ||
+           StopSignals::isStopRequested();
 }
 
 bool BaseFrameListener::captureInput() {
@@ -68,7 +71,16 @@ bool BaseFrameListener::captureInput() {
     } else {
         snapshot = read;
     }
+    if (panels != nullptr) {
+        panels->beginFrame(snapshot);
+    }
     return !isWindowClosed();
+}
+
+void BaseFrameListener::enablePanels() {
+    if (panels == nullptr) {
+        panels = std::make_unique<ImGuiLayer>();
+    }
 }
 
 void BaseFrameListener::injectSnapshot(const InputSnapshot& injectedSnapshot) {

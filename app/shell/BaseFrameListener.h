@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/shell/ImGuiLayer.h"
 #include "app/shell/InputReader.h"
 #include "app/shell/InputSnapshot.h"
 
@@ -49,6 +50,11 @@ public:
     void injectSnapshot(const InputSnapshot& snapshot);
     const InputSnapshot& getSnapshot() const { return snapshot; }
 
+    // Panels drawn with Dear ImGui over the scene (see ImGuiLayer); none until
+    // enablePanels. Once enabled, every captured frame starts an ImGui frame.
+    void enablePanels();
+    ImGuiLayer* getPanels() const { return panels.get(); }
+
     // The text shown in the overlay element "Core/DebugText".
     const std::string& getDebugText() const { return debugText; }
     void setDebugText(const std::string& text) { debugText = text; }
@@ -71,8 +77,9 @@ public:
 protected:
     // True when the window is gone or its close was requested.
     bool isWindowClosed() const;
-    // Fills `snapshot` from the devices (or from an injected snapshot). False
-    // when the window was closed meanwhile: the frame should end the loop.
+    // Fills `snapshot` from the devices (or from an injected snapshot) and,
+    // with panels enabled, starts their frame on it. False when the window was
+    // closed meanwhile: the frame should end the loop.
     bool captureInput();
     bool isKeyDown(int key) const { return snapshot.isKeyDown(key); }
 
@@ -108,6 +115,7 @@ protected:
 
     InputSnapshot snapshot;
     std::string debugText;
+    std::unique_ptr<ImGuiLayer> panels;
 
     static bool showCameraDetails;
 

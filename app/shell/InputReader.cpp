@@ -151,6 +151,7 @@ const InputSnapshot& InputReader::capture() {
     // Presses seen in this batch of events count even if already released.
     int relX = 0;
     int relY = 0;
+    int wheel = 0;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
@@ -172,6 +173,9 @@ const InputSnapshot& InputReader::capture() {
                 relX += event.motion.xrel;
                 relY += event.motion.yrel;
                 break;
+            case SDL_MOUSEWHEEL:
+                wheel += event.wheel.y;
+                break;
             default:
                 break;
         }
@@ -186,7 +190,11 @@ const InputSnapshot& InputReader::capture() {
         }
     }
 
-    const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+    int mouseX = 0;
+    int mouseY = 0;
+    const Uint32 buttons = SDL_GetMouseState(&mouseX, &mouseY);
+    snapshot_.setMousePosition(mouseX, mouseY);
+    snapshot_.setWheel(wheel);
     for (Uint8 b = 1; b <= InputSnapshot::BUTTON_COUNT; ++b) {
         if ((buttons & SDL_BUTTON(b)) != 0) {
             snapshot_.setButtonDown(buttonOf(b));

@@ -37,6 +37,18 @@ public:
         relY_ = y;
     }
 
+    // Where the pointer is in the window, in pixels from the top left (only
+    // meaningful while the cursor is shown), and the wheel's turn since the
+    // previous snapshot (positive away from the user).
+    int getMouseX() const { return mouseX_; }
+    int getMouseY() const { return mouseY_; }
+    void setMousePosition(int x, int y) {
+        mouseX_ = x;
+        mouseY_ = y;
+    }
+    int getWheel() const { return wheel_; }
+    void setWheel(int wheel) { wheel_ = wheel; }
+
     bool anyKeyDown() const { return keys_.any(); }
     void clear() { *this = InputSnapshot(); }
 
@@ -45,4 +57,7 @@ private:
     std::bitset<BUTTON_COUNT> buttons_;
     int relX_ = 0;
     int relY_ = 0;
+    int mouseX_ = 0;
+    int mouseY_ = 0;
+    int wheel_ = 0;
 };

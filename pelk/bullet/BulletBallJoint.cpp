@@ -87,4 +87,12 @@ void BulletBallJoint::setAxisDriveForce(int axis, float maxForce) {
     }
 }
 
+Point3 BulletBallJoint::getAnchor() const {
+    return frameAnchor(BallJoint::getAnchor());
+}
+
+Vec3 BulletBallJoint::getWorldAxis(int axis) const {
+    return frameAxis(axis, 2, BallJoint::getWorldAxis(axis));
+}
+
 }  // namespace pelk

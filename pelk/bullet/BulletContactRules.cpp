@@ -42,7 +42,7 @@ ContactPush choosePush(const BulletSolid& first, const BulletSolid& second, bool
     const bool dynamic1 = !first.isStatic();
     const bool dynamic2 = !second.isStatic();
     if (dynamic1 && dynamic2) {
-        const double ratio = first.getMass() / second.getMass();
+        const double ratio = first.getBodyMass() / second.getBodyMass();
         const bool firstHeavy = ratio > BulletContactRules::kMassRatioLimit;
         const bool secondHeavy = ratio < 1.0 / BulletContactRules::kMassRatioLimit;
         const bool pushFirst = accept1 && !firstHeavy;

@@ -85,4 +85,12 @@ void BulletHinge2Joint::setAxisDriveForce(int axis, float maxForce) {
     }
 }
 
+Point3 BulletHinge2Joint::getAnchor() const {
+    return frameAnchor(Hinge2Joint::getAnchor());
+}
+
+Vec3 BulletHinge2Joint::getWorldAxis(int axis) const {
+    return frameAxis(axis, 1, Hinge2Joint::getWorldAxis(axis));
+}
+
 }  // namespace pelk

@@ -69,4 +69,12 @@ void BulletHingeJoint::setAxisDriveForce(int axis, float maxForce) {
     }
 }
 
+Point3 BulletHingeJoint::getAnchor() const {
+    return frameAnchor(HingeJoint::getAnchor());
+}
+
+Vec3 BulletHingeJoint::getWorldAxis(int axis) const {
+    return frameAxis(axis, 0, HingeJoint::getWorldAxis(axis));
+}
+
 }  // namespace pelk

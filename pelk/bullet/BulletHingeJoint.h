@@ -23,6 +23,8 @@ public:
     float getAngleSpeed(int axis) override;
     void setAxisDriveSpeed(int axis, float speed) override;
     void setAxisDriveForce(int axis, float maxForce) override;
+    Point3 getAnchor() const override;
+    Vec3 getWorldAxis(int axis) const override;
 };
 
 }  // namespace pelk

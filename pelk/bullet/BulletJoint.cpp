@@ -180,6 +180,38 @@ float BulletJoint::measureLoad(JointBreakMode mode) const {
     return load;
 }
 
+Point3 BulletJoint::frameAnchor(const Point3& fallback) const {
+    if (!constraint_) {
+        return fallback;
+    }
+    const btTransform onA =
+        constraint_->getRigidBodyA().getCenterOfMassTransform() * constraint_->getFrameOffsetA();
+    return toPoint3(onA.getOrigin());
+}
+
+Vec3 BulletJoint::frameAxis(int axis, int lastAxis, const Vec3& fallback) const {
+    if (!constraint_ || axis < 0 || axis > lastAxis) {
+        return fallback;
+    }
+    const btVector3 x = (constraint_->getRigidBodyA().getCenterOfMassTransform().getBasis() *
+                         constraint_->getFrameOffsetA().getBasis())
+                            .getColumn(0);
+    if (axis == 0) {
+        return toVec3(x);
+    }
+    const btVector3 z = (constraint_->getRigidBodyB().getCenterOfMassTransform().getBasis() *
+                         constraint_->getFrameOffsetB().getBasis())
+                            .getColumn(2);
+    if (axis == lastAxis) {
+        return toVec3(z);
+    }
+    btVector3 y = z.cross(x);
+    if (y.length2() > btScalar(0)) {
+        y.normalize();
+    }
+    return toVec3(y);
+}
+
 btTransform BulletJoint::jointFrame(const Point3& origin, const Vec3& xAxis, const Vec3& zHint) {
     const btVector3 x = toBullet(xAxis).normalized();
     btVector3 z = toBullet(zHint);

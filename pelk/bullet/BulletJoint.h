@@ -44,6 +44,8 @@ public:
     // Null once detached.
     btGeneric6DofSpring2Constraint* getConstraint() const { return constraint_.get(); }
     const btJointFeedback& getFeedback() const { return feedback_; }
+    // Puts back forces reported earlier (a restored state).
+    void setFeedback(const btJointFeedback& feedback) { feedback_ = feedback; }
 
 protected:
     BulletJoint() = default;
@@ -72,6 +74,15 @@ protected:
     // Solid 1's position along linear axis 0-2 from solid 2, and its rate.
     float slide(int axis) const;
     float slideRate(int axis) const;
+
+    // Where solid 1 holds the joint's frame now; `fallback` once detached.
+    Point3 frameAnchor(const Point3& fallback) const;
+    // A kind's axis in the world as the solids are turned now: axis 0 is the
+    // frame's x axis on solid 1, axis `lastAxis` (1 on two-axis kinds, 2 on
+    // the ball) the frame's z axis on solid 2, and the ball's middle axis
+    // the second times the first, as Euler angles take them. `fallback` for
+    // other axes and once detached.
+    Vec3 frameAxis(int axis, int lastAxis, const Vec3& fallback) const;
 
     // |fA| + |tA| + |fB| + |tB| of the dynamic solids in the last solved
     // step for the two breakable modes, 0 otherwise.

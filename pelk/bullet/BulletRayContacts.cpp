@@ -75,17 +75,17 @@ void BulletRayContacts::castAll(const btCollisionWorld& world, const btVector3& 
     world.rayTest(from, to, collector);
 }
 
-void BulletRayContacts::addContacts(BulletWorld& world) const {
+void BulletRayContacts::tellListeners(const BulletWorld& world) const {
     for (BulletSolid* solid : solids_) {
         for (const auto& shape : solid->getShapes()) {
             if (shape->type == RAY_SHAPE) {
-                addContactsOf(world, *shape);
+                tellListenersOf(world, *shape);
             }
         }
     }
 }
 
-void BulletRayContacts::addContactsOf(BulletWorld& world, const BulletShape& ray) const {
+void BulletRayContacts::tellListenersOf(const BulletWorld& world, const BulletShape& ray) {
     btVector3 from;
     btVector3 to;
     if (!worldRay(ray, from, to)) {
@@ -93,7 +93,7 @@ void BulletRayContacts::addContactsOf(BulletWorld& world, const BulletShape& ray
     }
     std::vector<Hit> hits;
     castAll(world, from, to, hits);
-    btRigidBody* rayBody = ray.solid->getBody();
+    const btRigidBody* rayBody = ray.solid->getBody();
     const bool rayAwake = isAwakeBody(rayBody);
     for (const Hit& hit : hits) {
         if (hit.shape == nullptr || hit.shape->solid == ray.solid) {
@@ -106,30 +106,9 @@ void BulletRayContacts::addContactsOf(BulletWorld& world, const BulletShape& ray
         if (!rayBody->checkCollideWith(hit.object)) {
             continue;
         }
-        // The listeners hear what ODE reports for a ray: the hit point, the
-        // hit surface's normal and the distance from the ray's start.
-        const float reach = hit.fraction * ray.length;
-        const ContactPush push = BulletContactRules::decide(ray, *hit.shape, toPoint3(hit.point),
-                                                            toVec3(hit.normal), reach);
-        if (push == ContactPush::NONE) {
-            continue;
-        }
-        // The contact pushes as a rigid stick of the ray's length would: by
-        // how far the ray's end reaches past the surface, along its normal.
-        const btVector3 end = to;
-        const btScalar distance = (end - hit.point).dot(hit.normal);
-        const btVector3 onSurface = end - hit.normal * distance;
-        btManifoldPoint point(rayBody->getWorldTransform().invXform(end),
-                              hit.object->getWorldTransform().invXform(onSurface), hit.normal,
-                              distance);
-        point.m_positionWorldOnA = end;
-        point.m_positionWorldOnB = onSurface;
-        BulletContactRules::markPoint(
-            point, ray.material, hit.shape->material, push,
-            BulletContactRules::approachSpeed(rayBody, hit.object, end, hit.normal));
-        btPersistentManifold* manifold = world.getDispatcher()->getNewManifold(rayBody, hit.object);
-        manifold->addManifoldPoint(point);
-        world.addStepManifold(manifold);
+        // A sensor: the listeners' answer changes nothing, as nothing acts.
+        BulletContactRules::decide(ray, *hit.shape, toPoint3(hit.point), toVec3(hit.normal),
+                                   hit.fraction * ray.length);
     }
 }
 

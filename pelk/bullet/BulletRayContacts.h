@@ -11,14 +11,12 @@ class BulletWorld;
 struct BulletShape;
 
 // Ray shapes on Bullet. Bullet has no shape that is a ray, so a ray shape is
-// not in Bullet's world at all: every step it is cast from its solid's pose,
-// and each shape it meets within its length gets a contact through the
-// layer's contact rules (listeners, mass rule, materials), like any other pair
-// of shapes. The listeners hear what ODE reports for a ray (the hit point, the
-// hit surface's normal, the distance from the ray's start as depth); the
-// contact pushes as a rigid stick of the ray's length would, by how far the
-// ray's end reaches past the surface. Like every shape a ray skips the shapes
-// of its own solid, jointed solids, and pairs with no awake body.
+// not in Bullet's world at all: every step it is cast from its solid's pose.
+// A ray is a sensor: the listeners of both solids hear each shape it meets
+// within its length, as ODE reports a ray's contact (the hit point, the hit
+// surface's normal, the distance from the ray's start as depth), and nothing
+// is pushed. Like every shape a ray skips the shapes of its own solid,
+// jointed solids, and pairs with no awake body.
 class BulletRayContacts {
 public:
     // One shape a segment meets.
@@ -36,8 +34,8 @@ public:
     void removeSolid(BulletSolid* solid);
     const std::vector<BulletSolid*>& getSolids() const { return solids_; }
 
-    // Adds this step's ray contacts to the world.
-    void addContacts(BulletWorld& world) const;
+    // Tells the listeners what this step's rays cross.
+    void tellListeners(const BulletWorld& world) const;
 
     // Where a ray shape starts and ends in the world now; false for a ray
     // that reaches nowhere (zero length).
@@ -48,7 +46,7 @@ public:
                         std::vector<Hit>& hits);
 
 private:
-    void addContactsOf(BulletWorld& world, const BulletShape& ray) const;
+    static void tellListenersOf(const BulletWorld& world, const BulletShape& ray);
 
     std::vector<BulletSolid*> solids_;
 };

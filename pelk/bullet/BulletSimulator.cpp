@@ -2,17 +2,23 @@
 
 #include <algorithm>
 
+#include "pelk/ContactEvent.h"
 #include "pelk/Finite.h"
 #include "pelk/Joint.h"
 #include "pelk/Log.h"
 #include "pelk/bullet/BulletConvert.h"
 #include "pelk/bullet/BulletServoMotor.h"
+#include "pelk/bullet/BulletShape.h"
 #include "pelk/bullet/BulletSolid.h"
 #include "pelk/bullet/BulletSpace.h"
 
 namespace pelk {
 
 namespace {
+
+bool isAwakeBody(const btCollisionObject* object) {
+    return !object->isStaticOrKinematicObject() && object->isActive();
+}
 
 // ODE's contact surface layer: the depth two shapes may sink into each other
 // before contacts push them apart, so resting contacts do not jitter.
@@ -34,7 +40,8 @@ BulletSimulator::BulletSimulator(const Vec3& gravity, float stepSize) : Simulato
     dantzig_ = std::make_unique<btDantzigSolver>();
     exactSolver_ = std::make_unique<BulletContactSolver<btMLCPSolver>>(*fixedBody_, dantzig_.get());
     world_ = std::make_unique<BulletWorld>(dispatcher_.get(), broadphase_.get(),
-                                           iterativeSolver_.get(), configuration_.get(), rays_);
+                                           iterativeSolver_.get(), configuration_.get(), rays_,
+                                           static_cast<BulletCollisionObserver&>(*this));
     // Static and sleeping bodies get their bounds refreshed when they move,
     // not in every step.
     world_->setForceUpdateAllAabbs(false);
@@ -90,7 +97,82 @@ void BulletSimulator::stepEngine() {
         return;
     }
     world_->setSleepRule(getSleepRule());
+    const bool timing = timingStep();
+    world_->setTiming(timing);
+    // The collision pass skips pairs in which no body is awake.
+    keepRestingContacts();
+    const StepClock::time_point start = timing ? StepClock::now() : StepClock::time_point();
     world_->stepOnce(getStepSize());
+    if (timing) {
+        const StepClock::duration collision = world_->getCollisionTime();
+        reportEngineTimes(collision, StepClock::now() - start - collision);
+    }
+}
+
+void BulletSimulator::afterCollision(btDispatcher& dispatcher) {
+    const bool recording = isContactRecording();
+    const int count = dispatcher.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
+        if (manifold.getNumContacts() == 0) {
+            continue;
+        }
+        const bool resting = !isAwakeBody(manifold.getBody0()) && !isAwakeBody(manifold.getBody1());
+        if (resting) {
+            // Bullet keeps a resting pair's manifold as it was when the pair
+            // last acted: those are its contacts, read once when asked for.
+            if (recording && needsRestingContacts()) {
+                recordManifold(manifold, true);
+            }
+            continue;
+        }
+        if (BulletContactRules::pushOf(manifold) == ContactPush::NONE) {
+            continue;
+        }
+        // The solver takes only the points where the shapes touch.
+        std::size_t acting = 0;
+        for (int p = 0; p < manifold.getNumContacts(); ++p) {
+            acting += manifold.getContactPoint(p).getDistance() <= 0.0f ? 1 : 0;
+        }
+        countContacts(acting);
+        if (recording) {
+            recordManifold(manifold, false);
+        }
+    }
+}
+
+void BulletSimulator::recordManifold(const btPersistentManifold& manifold, bool resting) {
+    const btManifoldPoint& first = manifold.getContactPoint(0);
+    const BulletShape* shape0 = BulletContactRules::shapeOf(manifold.getBody0(), first.m_index0);
+    const BulletShape* shape1 = BulletContactRules::shapeOf(manifold.getBody1(), first.m_index1);
+    if (shape0 == nullptr || shape1 == nullptr) {
+        return;
+    }
+    // A listener would have had its say on a resting pair's contacts: without
+    // asking it (it must not hear of contacts that do not act), they are
+    // left out.
+    if (resting && (shape0->solid->hasListener() || shape1->solid->hasListener())) {
+        return;
+    }
+    for (int p = 0; p < manifold.getNumContacts(); ++p) {
+        const btManifoldPoint& point = manifold.getContactPoint(p);
+        if (point.getDistance() > 0.0f) {
+            continue;
+        }
+        // Bullet's normal points from the second body towards the first: it
+        // pushes the first away.
+        ContactEvent contact;
+        contact.solid = shape0->solid;
+        contact.otherSolid = shape1->solid;
+        contact.point = toPoint3(point.getPositionWorldOnB());
+        contact.normal = toVec3(point.m_normalWorldOnB);
+        contact.depth = -point.getDistance();
+        if (resting) {
+            recordRestingContact(contact);
+        } else {
+            recordContact(contact);
+        }
+    }
 }
 
 void BulletSimulator::setGravity(const Vec3& g) {

@@ -23,7 +23,7 @@ class BulletSpace;
 // solver serves every solver quality but the exact one, which Bullet's MLCP
 // solver with its Dantzig method serves. Each simulator keeps all of its
 // state, so several may live side by side.
-class BulletSimulator : public Simulator {
+class BulletSimulator : public Simulator, private BulletCollisionObserver {
 public:
     BulletSimulator(const Vec3& gravity, float stepSize);
     ~BulletSimulator() override;
@@ -74,8 +74,15 @@ public:
 
 protected:
     void stepEngine() override;
+    void captureEngineState(SimulatorState& state) const override;
+    void restoreEngineState(const SimulatorState& state, const std::vector<Solid*>& solids,
+                            const std::vector<Joint*>& joints) override;
 
 private:
+    // Counts and records the contacts the pass made (and, the first time
+    // recording asks for them, those of resting pairs).
+    void afterCollision(btDispatcher& dispatcher) override;
+    void recordManifold(const btPersistentManifold& manifold, bool resting);
     bool isReleased(const char* where) const;
     bool ownsSpace(const Space* space) const;
     // The Bullet space a factory files its object under (null: the root).

@@ -69,4 +69,8 @@ void BulletSliderJoint::setAxisDriveForce(int axis, float maxForce) {
     }
 }
 
+Vec3 BulletSliderJoint::getWorldAxis(int axis) const {
+    return frameAxis(axis, 0, SliderJoint::getWorldAxis(axis));
+}
+
 }  // namespace pelk

@@ -260,6 +260,78 @@ bool BulletSolid::isAsleep() const {
     return isStatic() || !body_.isActive();
 }
 
+btTransform BulletSolid::shapePose(const BulletShape& shape) const {
+    return body_.getWorldTransform() * toBulletPose(shape.offset);
+}
+
+bool BulletSolid::getWorldShape(std::size_t index, ShapeData& shape) const {
+    if (index >= shapes_.size()) {
+        return false;
+    }
+    const BulletShape& held = *shapes_[index];
+    shape = static_cast<const ShapeData&>(held);
+    if (held.type == PLANE_SHAPE) {
+        return true;
+    }
+    const btTransform pose = shapePose(held);
+    writePose(pose, shape.offset);
+    if (held.type == RAY_SHAPE) {
+        // The segment the step casts (BulletRayContacts::worldRay).
+        btVector3 from;
+        btVector3 to;
+        if (BulletRayContacts::worldRay(held, from, to)) {
+            shape.origin = toPoint3(from);
+            shape.direction = toVec3((to - from).normalized());
+        } else {
+            shape.origin = toPoint3(pose(toBullet(held.origin)));
+            shape.direction = toVec3(pose.getBasis() * toBullet(held.direction));
+        }
+    }
+    return true;
+}
+
+bool BulletSolid::getBounds(Point3& low, Point3& high) const {
+    bool found = false;
+    btVector3 lowest(0, 0, 0);
+    btVector3 highest(0, 0, 0);
+    for (const auto& shape : shapes_) {
+        btVector3 min;
+        btVector3 max;
+        if (shape->type == PLANE_SHAPE) {
+            continue;  // a plane has no finite bounds
+        }
+        if (shape->type == RAY_SHAPE) {
+            btVector3 from;
+            btVector3 to;
+            if (!BulletRayContacts::worldRay(*shape, from, to)) {
+                from = shapePose(*shape)(toBullet(shape->origin));
+                to = from;
+            }
+            min = from;
+            min.setMin(to);
+            max = from;
+            max.setMax(to);
+        } else if (shape->collisionShape) {
+            shape->collisionShape->getAabb(shapePose(*shape), min, max);
+        } else {
+            continue;
+        }
+        if (found) {
+            lowest.setMin(min);
+            highest.setMax(max);
+        } else {
+            lowest = min;
+            highest = max;
+            found = true;
+        }
+    }
+    if (found) {
+        low = toPoint3(lowest);
+        high = toPoint3(highest);
+    }
+    return found;
+}
+
 Quaternion BulletSolid::getOrientation() const {
     return orientationOf(getTransform());
 }

@@ -48,6 +48,11 @@ public:
     void addRay(const Point3& origin, const Vec3& direction, float length, const Matrix44& offset,
                 const Material& m) override;
 
+    std::size_t getNumShapes() const override { return shapes_.size(); }
+    bool getWorldShape(std::size_t index, ShapeData& shape) const override;
+    bool getBounds(Point3& low, Point3& high) const override;
+    float getMass() const override { return static_cast<float>(getBodyMass()); }
+
     void setBodyLinearVelocity(const Vec3& v) override;
     Vec3 getBodyLinearVelocity() const override;
     void setBodyAngularVelocity(const Vec3& w) override;
@@ -77,9 +82,12 @@ public:
     // Null for the root space.
     const BulletSpace* getSpace() const { return space_; }
     BulletSimulator& getSimulator() const { return simulator_; }
-    // The body's mass; 0 while static.
-    double getMass() const { return isStatic() ? 0.0 : mass_.getMass(); }
+    // The body's mass as Bullet's mass record holds it; 0 while static.
+    double getBodyMass() const { return isStatic() ? 0.0 : mass_.getMass(); }
     const BulletMass& getMassRecord() const { return mass_; }
+
+    // Where a shape is in the world now: its solid's pose times its offset.
+    btTransform shapePose(const BulletShape& shape) const;
 
     // Sleep thresholds of the simulator's sleep tendency.
     void setSleepThreshold(float threshold);

@@ -90,4 +90,12 @@ void BulletUniversalJoint::setAxisDriveForce(int axis, float maxForce) {
     }
 }
 
+Point3 BulletUniversalJoint::getAnchor() const {
+    return frameAnchor(UniversalJoint::getAnchor());
+}
+
+Vec3 BulletUniversalJoint::getWorldAxis(int axis) const {
+    return frameAxis(axis, 1, UniversalJoint::getWorldAxis(axis));
+}
+
 }  // namespace pelk

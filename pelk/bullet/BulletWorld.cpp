@@ -7,36 +7,30 @@ namespace pelk {
 
 BulletWorld::BulletWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
                          btConstraintSolver* solver, btCollisionConfiguration* configuration,
-                         BulletRayContacts& rays)
-    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), rays_(rays) {}
+                         BulletRayContacts& rays, BulletCollisionObserver& observer)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration),
+      rays_(rays),
+      observer_(observer) {}
 
-BulletWorld::~BulletWorld() {
-    releaseStepManifolds();
-}
+BulletWorld::~BulletWorld() = default;
 
 void BulletWorld::stepOnce(btScalar dt) {
     saveKinematicState(dt);
     applyGravity();
     internalSingleStepSimulation(dt);
     clearForces();
-    releaseStepManifolds();
-}
-
-void BulletWorld::addStepManifold(btPersistentManifold* manifold) {
-    m_predictiveManifolds.push_back(manifold);
-}
-
-void BulletWorld::releaseStepManifolds() {
-    for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
-        getDispatcher()->releaseManifold(m_predictiveManifolds[i]);
-    }
-    m_predictiveManifolds.clear();
 }
 
 void BulletWorld::performDiscreteCollisionDetection() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = timing_ ? Clock::now() : Clock::time_point();
     btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
     BulletContactRules::applyTo(*getDispatcher());
-    rays_.addContacts(*this);
+    rays_.tellListeners(*this);
+    if (timing_) {
+        collisionTime_ = Clock::now() - start;
+    }
+    observer_.afterCollision(*getDispatcher());
 }
 
 bool BulletWorld::wantsSleeping(const btRigidBody& body) const {

@@ -2,9 +2,21 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
+
 namespace pelk {
 
 class BulletRayContacts;
+
+// Hears of every collision pass once the layer's rules have marked its
+// contacts, before the solver works on them.
+class BulletCollisionObserver {
+public:
+    virtual void afterCollision(btDispatcher& dispatcher) = 0;
+
+protected:
+    ~BulletCollisionObserver() = default;
+};
 
 // When resting bodies fall asleep, per simulator: Bullet keeps the time a
 // body must rest in one variable for the whole process, so the world judges
@@ -19,13 +31,14 @@ struct BulletSleepRule {
 };
 
 // Bullet's discrete world with the layer's hooks in its step: after the
-// collision pass the contact rules mark every contact and the ray shapes add
-// theirs, and resting bodies fall asleep by the simulator's own rule.
+// collision pass the contact rules mark every contact, the ray shapes tell
+// their listeners what they cross and the observer hears of the pass; resting
+// bodies fall asleep by the simulator's own rule.
 class BulletWorld : public btDiscreteDynamicsWorld {
 public:
     BulletWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
                 btConstraintSolver* solver, btCollisionConfiguration* configuration,
-                BulletRayContacts& rays);
+                BulletRayContacts& rays, BulletCollisionObserver& observer);
     ~BulletWorld() override;
 
     // One step of dt seconds: gravity, collision with the layer's rules,
@@ -35,11 +48,9 @@ public:
     void setSleepRule(const BulletSleepRule& rule) { sleepRule_ = rule; }
     const BulletSleepRule& getSleepRule() const { return sleepRule_; }
 
-    // A manifold that lives for the current step only (ray contacts).
-    void addStepManifold(btPersistentManifold* manifold);
-    // Releases the step's own manifolds; done after every step, so none
-    // outlives the bodies it names.
-    void releaseStepManifolds();
+    // While on, each collision pass is timed (getCollisionTime).
+    void setTiming(bool on) { timing_ = on; }
+    std::chrono::steady_clock::duration getCollisionTime() const { return collisionTime_; }
 
     void performDiscreteCollisionDetection() override;
 
@@ -50,7 +61,10 @@ private:
     bool wantsSleeping(const btRigidBody& body) const;
 
     BulletRayContacts& rays_;
+    BulletCollisionObserver& observer_;
     BulletSleepRule sleepRule_;
+    bool timing_ = false;
+    std::chrono::steady_clock::duration collisionTime_{};
 };
 
 }  // namespace pelk

@@ -1,5 +1,7 @@
 #include "pelk/ode/ODEBallJoint.h"
 
+#include <cmath>
+
 namespace pelk {
 
 namespace {
@@ -96,6 +98,37 @@ void ODEBallJoint::setAxisDriveForce(int axis, float maxForce) {
         checkDriveValue("pelk::ODEBallJoint::setAxisDriveForce", "Drive force", maxForce, axis)) {
         dJointSetAMotorParam(motor, param(dParamFMax, odeGroup(axis, kMotorAxes)), maxForce);
     }
+}
+
+Point3 ODEBallJoint::getAnchor() const {
+    return readAnchor(dJointGetBallAnchor, BallJoint::getAnchor());
+}
+
+Vec3 ODEBallJoint::getWorldAxis(int axis) const {
+    if (!isAxisIndex(axis) || !hasBody(motor)) {
+        return BallJoint::getWorldAxis(axis);
+    }
+    dVector3 v0;
+    dVector3 v2;
+    dJointGetAMotorAxis(motor, odeGroup(0, kMotorAxes), v0);
+    dJointGetAMotorAxis(motor, odeGroup(2, kMotorAxes), v2);
+    const Vec3 a0 = odeAxis(
+        Vec3(static_cast<float>(v0[0]), static_cast<float>(v0[1]), static_cast<float>(v0[2])));
+    const Vec3 a2 = odeAxis(
+        Vec3(static_cast<float>(v2[0]), static_cast<float>(v2[1]), static_cast<float>(v2[2])));
+    if (axis == 0) {
+        return a0;
+    }
+    if (axis == 2) {
+        return a2;
+    }
+    // ODE's Euler frame derives the middle axis as axis 2 x axis 0.
+    Vec3 a1(a2.y * a0.z - a2.z * a0.y, a2.z * a0.x - a2.x * a0.z, a2.x * a0.y - a2.y * a0.x);
+    const float length = std::sqrt(a1.x * a1.x + a1.y * a1.y + a1.z * a1.z);
+    if (length > 0.0f) {
+        a1 = Vec3(a1.x / length, a1.y / length, a1.z / length);
+    }
+    return a1;
 }
 
 }  // namespace pelk

@@ -99,4 +99,16 @@ void ODEHinge2Joint::setAxisDriveForce(int axis, float maxForce) {
     }
 }
 
+Point3 ODEHinge2Joint::getAnchor() const {
+    return readAnchor(dJointGetHinge2Anchor, Hinge2Joint::getAnchor());
+}
+
+Vec3 ODEHinge2Joint::getWorldAxis(int axis) const {
+    if (!isHinge2Axis(axis)) {
+        return Hinge2Joint::getWorldAxis(axis);
+    }
+    return readAxis(axis == 0 ? dJointGetHinge2Axis1 : dJointGetHinge2Axis2,
+                    Hinge2Joint::getWorldAxis(axis));
+}
+
 }  // namespace pelk

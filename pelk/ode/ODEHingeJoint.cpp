@@ -66,4 +66,15 @@ void ODEHingeJoint::setAxisDriveForce(int axis, float maxForce) {
     }
 }
 
+Point3 ODEHingeJoint::getAnchor() const {
+    return readAnchor(dJointGetHingeAnchor, HingeJoint::getAnchor());
+}
+
+Vec3 ODEHingeJoint::getWorldAxis(int axis) const {
+    if (axis != 0) {
+        return HingeJoint::getWorldAxis(axis);
+    }
+    return readAxis(dJointGetHingeAxis, HingeJoint::getWorldAxis(axis));
+}
+
 }  // namespace pelk

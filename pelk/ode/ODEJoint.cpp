@@ -43,6 +43,25 @@ void ODEJoint::attach(dJointID created, Solid* s1, Solid* s2) {
     }
 }
 
+Point3 ODEJoint::readAnchor(VectorGetter get, const Point3& fallback) const {
+    if (!hasBody(joint)) {
+        return fallback;
+    }
+    dVector3 v;
+    get(joint, v);
+    return Point3(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
+}
+
+Vec3 ODEJoint::readAxis(VectorGetter get, const Vec3& fallback) const {
+    if (!hasBody(joint)) {
+        return fallback;
+    }
+    dVector3 v;
+    get(joint, v);
+    return odeAxis(
+        Vec3(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])));
+}
+
 void ODEJoint::watchFeedback() {
     dJointSetFeedback(joint, &feedback);
 }

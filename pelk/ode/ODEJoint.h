@@ -25,6 +25,9 @@ public:
 
     dJointID getJointID() const { return joint; }
     const dJointFeedback& getFeedback() const { return feedback; }
+    // Puts back the feedback of an earlier step (a restored state's), which
+    // the breaking rule judges at the next step.
+    void restoreFeedback(const dJointFeedback& earlier) { feedback = earlier; }
 
     static constexpr float kDegToRad = 0.017453292f;
     static constexpr float kRadToDeg = 57.295776f;
@@ -54,6 +57,13 @@ protected:
     Vec3 odeAxis(const Vec3& axis) const {
         return swapped ? Vec3{-axis.x, -axis.y, -axis.z} : axis;
     }
+    using VectorGetter = void (*)(dJointID, dVector3);
+    // An anchor or axis as ODE holds it now, or the fallback when the joint
+    // has no body left (ODE's getters then leave their result unwritten).
+    // Axes are turned back the way odeAxis turned them.
+    Point3 readAnchor(VectorGetter get, const Point3& fallback) const;
+    Vec3 readAxis(VectorGetter get, const Vec3& fallback) const;
+
     // Starts reporting feedback; the last step of every construction.
     void watchFeedback();
 

@@ -40,9 +40,10 @@ struct Attachment {
 };
 
 // The contact acts on both, on one of them as if the other were immovable,
-// or on none: a solid more than a thousand times heavier, a static solid,
-// and a solid whose listener rejected the contact are not pushed; a
-// rejecting solid that is far lighter does not stop the other either.
+// or on none. Between two bodies, a solid more than a thousand times heavier
+// and a solid whose listener rejected the contact are not pushed, and a
+// rejecting solid that is far lighter does not stop the other either. A
+// static solid is never pushed, and its dynamic partner always is.
 Attachment chooseAttachment(dBodyID b1, dBodyID b2, bool accept1, bool accept2) {
     Attachment a;
     if (b1 != nullptr && b2 != nullptr) {
@@ -64,14 +65,13 @@ Attachment chooseAttachment(dBodyID b1, dBodyID b2, bool accept1, bool accept2) 
         }
         return a;
     }
-    // One side is static: it never moves; the other is pushed unless its own
-    // listener rejected the contact.
+    // One side is static: it never moves, and the contact acts on the other
+    // unless both listeners rejected it (that pair ended before this). A
+    // dynamic solid passes through a static one only when both agree.
     if (b1 != nullptr) {
         a.first = b1;
-        a.attached = accept1;
     } else {
         a.second = b2;
-        a.attached = accept2;
     }
     return a;
 }
@@ -80,9 +80,7 @@ Attachment chooseAttachment(dBodyID b1, dBodyID b2, bool accept1, bool accept2) 
 // would restart its count of idle steps, so a body resting on the ground
 // would never fall asleep.
 void wake(dBodyID body) {
-    if (dBodyIsEnabled(body) == 0) {
-        dBodyEnable(body);
-    }
+    static_cast<ODESolid*>(dBodyGetData(body))->wake();
 }
 
 void attachContact(dJointID contact, const Attachment& a) {
@@ -98,14 +96,14 @@ void attachContact(dJointID contact, const Attachment& a) {
 
 }  // namespace
 
-ODESimulator::ODESimulator(const Vec3& gravity, float stepSize) : Simulator(stepSize) {
+ODESimulator::ODESimulator(const Vec3& gravity, float stepSize, ODESpaceKind rootSpaceKind)
+    : Simulator(stepSize) {
     // Balanced by dCloseODE in releaseResources; ODE counts both.
     dInitODE2(0);
     dAllocateODEDataForThread(dAllocateMaskAll);
     world_ = dWorldCreate();
     ODESimulator::setGravity(gravity);
-    rootSpace_ = dHashSpaceCreate(nullptr);
-    dHashSpaceSetLevels(rootSpace_, -5, 9);
+    rootSpace_ = createRootSpace(rootSpaceKind);
     contactGroup_ = dJointGroupCreate(0);
     dWorldSetContactMaxCorrectingVel(world_, 40.0f);
     dWorldSetContactSurfaceLayer(world_, 0.001f);
@@ -169,6 +167,11 @@ void ODESimulator::stepEngine() {
     for (Solid* s : getSolids()) {
         dampSolid(s);
     }
+    const bool timing = timingStep();
+    // The collision below skips pairs that all sleep or are static.
+    keepRestingContacts();
+    const StepClock::time_point collisionStart =
+        timing ? StepClock::now() : StepClock::time_point();
     // Every pair is tested once: the root space and each nested space test
     // their own members against each other; a member that is a space is
     // tested against the other party by descending into it.
@@ -177,6 +180,12 @@ void ODESimulator::stepEngine() {
         dSpaceCollide(static_cast<ODESpace*>(space)->getSpaceID(), this,
                       &ODESimulator::nearCallback);
     }
+    // The world step begins with ODE's idle count; the solids count along.
+    const dReal stepSize = getStepSize();
+    for (Solid* s : getSolids()) {
+        static_cast<ODESolid*>(s)->countIdleStep(stepSize);
+    }
+    const StepClock::time_point solverStart = timing ? StepClock::now() : StepClock::time_point();
     // ODE's quick step reorders constraints with one random generator shared
     // by the whole process: each simulator keeps a seed of its own, so that
     // its steps do not depend on what other simulators stepped before.
@@ -186,8 +195,15 @@ void ODESimulator::stepEngine() {
     } else {
         dWorldStep(world_, getStepSize());
     }
+    if (timing) {
+        reportEngineTimes(solverStart - collisionStart, StepClock::now() - solverStart);
+    }
     randomSeed_ = dRandGetSeed();
     dJointGroupEmpty(contactGroup_);
+    // Bounds of what the step moved are brought up to date now rather than
+    // at the next collision pass: between steps the spaces' lists stand
+    // settled, which is how a captured state keeps them and puts them back.
+    dSpaceClean(rootSpace_);
 }
 
 void ODESimulator::dampSolid(Solid* s) {
@@ -245,14 +261,19 @@ void ODESimulator::collidePair(dGeomID o1, dGeomID o2) {
     if (b1 == b2) {
         return;
     }
-    if (b1 != nullptr && b2 != nullptr) {
-        if (dBodyIsEnabled(b1) == 0 && dBodyIsEnabled(b2) == 0) {
-            return;
-        }
-        if (dAreConnectedExcluding(b1, b2, dJointTypeContact) != 0) {
-            return;
-        }
-    } else if (dBodyIsEnabled(b1 != nullptr ? b1 : b2) == 0) {
+    // Resting pairs (every body asleep) are not tested, except once to find
+    // their contacts for the record (findRestingContacts).
+    const bool bothBodies = b1 != nullptr && b2 != nullptr;
+    const bool resting = bothBodies ? dBodyIsEnabled(b1) == 0 && dBodyIsEnabled(b2) == 0
+                                    : dBodyIsEnabled(b1 != nullptr ? b1 : b2) == 0;
+    if (resting && !needsRestingContacts()) {
+        return;
+    }
+    if (bothBodies && dAreConnectedExcluding(b1, b2, dJointTypeContact) != 0) {
+        return;
+    }
+    if (resting) {
+        findRestingContacts(o1, o2);
         return;
     }
     ODEShapeData* d1 = shapeOf(o1);
@@ -260,13 +281,17 @@ void ODESimulator::collidePair(dGeomID o1, dGeomID o2) {
     if (d1 == nullptr || d2 == nullptr) {
         return;
     }
+    Solid* s1 = d1->solid;
+    Solid* s2 = d2->solid;
+    // The solids are asked for their listeners once the pair touches; their
+    // memory is fetched while the narrow phase runs instead of after it.
+    __builtin_prefetch(s1);
+    __builtin_prefetch(s2);
     dContactGeom contacts[kMaxContacts];
     const int n = dCollide(o1, o2, kMaxContacts, contacts, sizeof(dContactGeom));
     if (n <= 0) {
         return;
     }
-    Solid* s1 = d1->solid;
-    Solid* s2 = d2->solid;
     bool accept1 = true;
     bool accept2 = true;
     if (s1->hasListener() || s2->hasListener()) {
@@ -285,16 +310,61 @@ void ODESimulator::collidePair(dGeomID o1, dGeomID o2) {
             return;
         }
     }
+    // A ray shape is a sensor: its listener hears what it crosses and how far
+    // along (ODE's depth of a ray contact is the distance from the ray's
+    // start), but it pushes nothing. As a contact it would push the harder
+    // the farther the surface is, without end: a feeler pointing at the
+    // ground launched its solid into the sky.
+    if (d1->type == RAY_SHAPE || d2->type == RAY_SHAPE) {
+        return;
+    }
     const Attachment attachment = chooseAttachment(b1, b2, accept1, accept2);
     if (!attachment.attached) {
         return;
     }
     dContact contact{};
     contact.surface = contactSurface(d1->material, d2->material);
+    const bool recording = isContactRecording();
+    countContacts(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         contact.geom = contacts[i];
         dJointID joint = dJointCreateContact(world_, contactGroup_, &contact);
         attachContact(joint, attachment);
+        if (recording) {
+            // ODE's normal points into the first geom: it pushes s1 away.
+            ContactEvent made;
+            made.solid = s1;
+            made.otherSolid = s2;
+            made.point = Point3(contacts[i].pos[0], contacts[i].pos[1], contacts[i].pos[2]);
+            made.normal = Vec3(contacts[i].normal[0], contacts[i].normal[1], contacts[i].normal[2]);
+            made.depth = static_cast<float>(contacts[i].depth);
+            recordContact(made);
+        }
+    }
+}
+
+void ODESimulator::findRestingContacts(dGeomID o1, dGeomID o2) {
+    ODEShapeData* d1 = shapeOf(o1);
+    ODEShapeData* d2 = shapeOf(o2);
+    // A listener would have had its say on these contacts: without asking it
+    // (it must not hear of contacts that do not act), they are left out.
+    if (d1 == nullptr || d2 == nullptr || d1->solid->hasListener() || d2->solid->hasListener()) {
+        return;
+    }
+    // A ray is a sensor: it makes no contacts that act.
+    if (d1->type == RAY_SHAPE || d2->type == RAY_SHAPE) {
+        return;
+    }
+    dContactGeom contacts[kMaxContacts];
+    const int n = dCollide(o1, o2, kMaxContacts, contacts, sizeof(dContactGeom));
+    for (int i = 0; i < n; ++i) {
+        ContactEvent found;
+        found.solid = d1->solid;
+        found.otherSolid = d2->solid;
+        found.point = Point3(contacts[i].pos[0], contacts[i].pos[1], contacts[i].pos[2]);
+        found.normal = Vec3(contacts[i].normal[0], contacts[i].normal[1], contacts[i].normal[2]);
+        found.depth = static_cast<float>(contacts[i].depth);
+        recordRestingContact(found);
     }
 }
 
@@ -330,6 +400,7 @@ void ODESimulator::setSleepTendency(float s) {
     const float threshold = s * 0.2f;
     dWorldSetAutoDisableLinearThreshold(world_, threshold);
     dWorldSetAutoDisableAngularThreshold(world_, threshold);
+    share_.idleRule = ODEIdleRule::fromThresholds(threshold, threshold);
     dWorldSetAutoDisableSteps(world_, static_cast<int>(60.0f - s * 59.0f));
     dWorldSetAutoDisableTime(world_, 0.4f - s * 0.4f);
     Simulator::setSleepTendency(s);
@@ -385,8 +456,10 @@ Solid* ODESimulator::createSolid(bool isStatic, const Matrix44& transform, Space
     if (isReleased(where)) {
         return nullptr;
     }
-    auto* solid = new ODESolid(world_, engineSpace(space, where), isStatic,
-                               getDefaultLinearDamping(), getDefaultAngularDamping(), transform);
+    auto* solid =
+        new ODESolid(world_, engineSpace(space, where), isStatic, getDefaultLinearDamping(),
+                     getDefaultAngularDamping(), transform, &index_, &share_);
+    index_.addSolid(solid);
     registerSolid(solid);
     return solid;
 }
@@ -397,6 +470,7 @@ Space* ODESimulator::createSpace(Space* parent) {
         return nullptr;
     }
     auto* space = new ODESpace(engineSpace(parent, where));
+    ++share_.geomChanges;
     registerSpace(space);
     return space;
 }
@@ -417,50 +491,38 @@ void ODESimulator::findTouchingSolids(Solid* probe, std::vector<Solid*>& out) {
     if (probe == nullptr || isReleased("pelk::ODESimulator::findTouchingSolids")) {
         return;
     }
-    const std::vector<Solid*>& solids = getSolids();
-    if (std::find(solids.begin(), solids.end(), probe) == solids.end()) {
+    if (!index_.holdsSolid(probe)) {
         logError("pelk::ODESimulator::findTouchingSolids",
                  "Solid does not belong to this Simulator; nothing found");
         return;
     }
     ++queryStamp_;
     queryResults_.clear();
-    queryResults_.shrink_to_fit();
     // Each shape is tested where it really is: through its placed geom, which
     // carries a shape at an offset to its place in the world.
     for (ODEShapeData* shape : static_cast<ODESolid*>(probe)->getShapes()) {
-        dSpaceCollide2(shape->placedGeom(), reinterpret_cast<dGeomID>(rootSpace_), this,
-                       &ODESimulator::touchCallback);
-    }
-    for (Solid* s : queryResults_) {
-        if (s != probe) {
-            out.push_back(s);
+        if (ODEShapeIndex::hasNoSize(*shape)) {
+            continue;
+        }
+        dGeomID geom = shape->placedGeom();
+        dBodyID body = dGeomGetBody(geom);
+        nearShapes_.clear();
+        index_.findOverlapping(geom, nearShapes_);
+        for (ODEShapeData* other : nearShapes_) {
+            // The probe's own shapes never count; nor do shapes on its body.
+            if (other->solid == probe ||
+                (body != nullptr && dGeomGetBody(other->placedGeom()) == body)) {
+                continue;
+            }
+            // The probe first, as dSpaceCollide2 handed the pairs over: the
+            // narrow phase may answer differently the other way round.
+            dContactGeom contact;
+            if (dCollide(geom, other->placedGeom(), 1, &contact, sizeof(dContactGeom)) != 0) {
+                recordTouching(other->solid);
+            }
         }
     }
-}
-
-void ODESimulator::touchCallback(void* data, dGeomID o1, dGeomID o2) {
-    auto* self = static_cast<ODESimulator*>(data);
-    if (dGeomIsSpace(o1) != 0 || dGeomIsSpace(o2) != 0) {
-        dSpaceCollide2(o1, o2, data, &ODESimulator::touchCallback);
-        return;
-    }
-    dBodyID b1 = dGeomGetBody(o1);
-    dBodyID b2 = dGeomGetBody(o2);
-    if (b1 != nullptr && b1 == b2) {
-        return;
-    }
-    ODEShapeData* d1 = shapeOf(o1);
-    ODEShapeData* d2 = shapeOf(o2);
-    if (d1 == nullptr || d2 == nullptr) {
-        return;
-    }
-    dContactGeom contact;
-    if (dCollide(o1, o2, 1, &contact, sizeof(dContactGeom)) == 0) {
-        return;
-    }
-    self->recordTouching(d1->solid);
-    self->recordTouching(d2->solid);
+    out.insert(out.end(), queryResults_.begin(), queryResults_.end());
 }
 
 void ODESimulator::recordTouching(ODESolid* solid) {
@@ -487,37 +549,34 @@ void ODESimulator::castRay(const Point3& origin, const Vec3& direction, float le
     // query and the ray never meets itself.
     activeRay_ = dCreateRay(nullptr, length);
     dGeomRaySet(activeRay_, origin.x, origin.y, origin.z, direction.x, direction.y, direction.z);
-    dSpaceCollide2(activeRay_, reinterpret_cast<dGeomID>(rootSpace_), this,
-                   &ODESimulator::rayCallback);
+    nearShapes_.clear();
+    index_.findOverlapping(activeRay_, nearShapes_);
+    for (ODEShapeData* shape : nearShapes_) {
+        offerRayHit(shape);
+    }
     dGeomDestroy(activeRay_);
     activeRay_ = nullptr;
     hit = rayResult_;
 }
 
-void ODESimulator::rayCallback(void* data, dGeomID o1, dGeomID o2) {
-    auto* self = static_cast<ODESimulator*>(data);
-    if (dGeomIsSpace(o1) != 0 || dGeomIsSpace(o2) != 0) {
-        dSpaceCollide2(o1, o2, data, &ODESimulator::rayCallback);
-        return;
-    }
-    dGeomID shapeGeom = o1 == self->activeRay_ ? o2 : o1;
-    ODEShapeData* shape = shapeOf(shapeGeom);
-    if (shape == nullptr) {
-        return;
-    }
+// The nearest hit wins; of hits at the same distance, the shape made first,
+// so the answer does not depend on the order in which shapes are visited.
+void ODESimulator::offerRayHit(ODEShapeData* shape) {
     // The shape first: the normal then points from the hit point into the
     // shape, and the depth is the distance from the ray's origin.
     dContactGeom contact;
-    if (dCollide(shapeGeom, self->activeRay_, 1, &contact, sizeof(dContactGeom)) == 0) {
+    if (dCollide(shape->placedGeom(), activeRay_, 1, &contact, sizeof(dContactGeom)) == 0) {
         return;
     }
-    RayHit& best = self->rayResult_;
+    RayHit& best = rayResult_;
     const auto depth = static_cast<float>(contact.depth);
-    if (best.solid == nullptr || depth < best.distance) {
+    if (best.solid == nullptr || depth < best.distance ||
+        (depth == best.distance && shape->serial < rayResultSerial_)) {
         best.solid = shape->solid;
         best.point = Point3(contact.pos[0], contact.pos[1], contact.pos[2]);
         best.normal = Vec3(contact.normal[0], contact.normal[1], contact.normal[2]);
         best.distance = depth;
+        rayResultSerial_ = shape->serial;
     }
 }
 

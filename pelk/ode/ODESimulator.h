@@ -5,18 +5,24 @@
 #include <vector>
 
 #include "pelk/Simulator.h"
+#include "pelk/ode/ODEShapeIndex.h"
+#include "pelk/ode/ODESpaceKind.h"
+#include "pelk/ode/ODEWorldShare.h"
 
 namespace pelk {
 
 class ODESolid;
 struct Material;
 
-// The simulator on ODE: one world, one hash root space and one contact group.
+// The simulator on ODE: one world, one root space and one contact group.
 // Each simulator initialises ODE and closes it again, so several simulators
-// may live one after another or side by side.
+// may live one after another or side by side. The two queries go through a
+// shape index of the layer's own, not through the root space: ODE's spaces
+// test a single geom against every geom they hold.
 class ODESimulator : public Simulator {
 public:
-    ODESimulator(const Vec3& gravity, float stepSize);
+    ODESimulator(const Vec3& gravity, float stepSize,
+                 ODESpaceKind rootSpaceKind = kDefaultRootSpaceKind);
     ~ODESimulator() override;
 
     PhysicsEngine getEngine() const override { return ENGINE_ODE; }
@@ -53,6 +59,7 @@ public:
     dWorldID getWorldID() const { return world_; }
     dSpaceID getRootSpaceID() const { return rootSpace_; }
     bool usesQuickStep() const { return useQuickStep_ != 0; }
+    const ODEShapeIndex& getShapeIndex() const { return index_; }
 
     // The surface every contact between shapes of materials m1 and m2 gets.
     static dSurfaceParameters contactSurface(const Material& m1, const Material& m2);
@@ -60,14 +67,20 @@ public:
 protected:
     void stepEngine() override;
 
+    // Defined with the state records (ODESimulatorState.cpp).
+    void captureEngineState(SimulatorState& state) const override;
+    void restoreEngineState(const SimulatorState& state, const std::vector<Solid*>& solids,
+                            const std::vector<Joint*>& joints) override;
+
 private:
     static void nearCallback(void* data, dGeomID o1, dGeomID o2);
-    static void touchCallback(void* data, dGeomID o1, dGeomID o2);
-    static void rayCallback(void* data, dGeomID o1, dGeomID o2);
 
     void dampSolid(Solid* s);
     void collidePair(dGeomID o1, dGeomID o2);
+    // Records, without creating them, the contacts of a pair at rest.
+    void findRestingContacts(dGeomID o1, dGeomID o2);
     void recordTouching(ODESolid* solid);
+    void offerRayHit(ODEShapeData* shape);
     bool isReleased(const char* where) const;
     bool ownsSpace(Space* space) const;
     dSpaceID engineSpace(Space* space, const char* where) const;
@@ -77,10 +90,16 @@ private:
     dJointGroupID contactGroup_ = nullptr;
     int useQuickStep_ = 1;
     unsigned long randomSeed_ = 0;
+    // What the solids share with the simulator (idle rule, geom changes).
+    ODEWorldShare share_;
     int queryStamp_ = 0;
     std::vector<Solid*> queryResults_;
     RayHit rayResult_;
+    unsigned long rayResultSerial_ = 0;
     dGeomID activeRay_ = nullptr;
+    // Declared last: the solids leave it while the base destroys them.
+    ODEShapeIndex index_;
+    std::vector<ODEShapeData*> nearShapes_;
 };
 
 }  // namespace pelk

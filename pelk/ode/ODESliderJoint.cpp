@@ -63,4 +63,11 @@ void ODESliderJoint::setAxisDriveForce(int axis, float maxForce) {
     }
 }
 
+Vec3 ODESliderJoint::getWorldAxis(int axis) const {
+    if (axis != 0) {
+        return SliderJoint::getWorldAxis(axis);
+    }
+    return readAxis(dJointGetSliderAxis, SliderJoint::getWorldAxis(axis));
+}
+
 }  // namespace pelk

@@ -23,6 +23,7 @@ public:
     float getSlideSpeed(int axis) override;
     void setAxisDriveSpeed(int axis, float speed) override;
     void setAxisDriveForce(int axis, float maxForce) override;
+    Vec3 getWorldAxis(int axis) const override;
 };
 
 }  // namespace pelk

@@ -1,5 +1,6 @@
 #include "pelk/ode/ODESolid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -82,6 +83,35 @@ bool isInWorld(float x, float y, float z) {
 
 bool isInWorld(const Matrix44& m) {
     return isInWorld(m[12], m[13], m[14]);
+}
+
+// The pose that starts a ray at `origin` and points its z axis, along which
+// ODE casts, in `direction` (any length but zero).
+Matrix44 rayFrame(const Point3& origin, const Vec3& direction) {
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y +
+                                   direction.z * direction.z);
+    const Vec3 z(direction.x / length, direction.y / length, direction.z / length);
+    // Any axis not parallel to z gives the other two.
+    const Vec3 helper = std::fabs(z.x) < 0.9f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+    Vec3 x(helper.y * z.z - helper.z * z.y, helper.z * z.x - helper.x * z.z,
+           helper.x * z.y - helper.y * z.x);
+    const float xLength = std::sqrt(x.x * x.x + x.y * x.y + x.z * x.z);
+    x = Vec3(x.x / xLength, x.y / xLength, x.z / xLength);
+    const Vec3 y(z.y * x.z - z.z * x.y, z.z * x.x - z.x * x.z, z.x * x.y - z.y * x.x);
+    Matrix44 m;
+    m[0] = x.x;
+    m[1] = x.y;
+    m[2] = x.z;
+    m[4] = y.x;
+    m[5] = y.y;
+    m[6] = y.z;
+    m[8] = z.x;
+    m[9] = z.y;
+    m[10] = z.z;
+    m[12] = origin.x;
+    m[13] = origin.y;
+    m[14] = origin.z;
+    return m;
 }
 
 // The checks every shape shares: a finite offset and material.
@@ -191,6 +221,14 @@ void wrapGeom(dGeomID transform, dGeomID geom) {
 }
 #pragma GCC diagnostic pop
 
+// A geom's pose: relative to its geom transform for a wrapped geom, in the
+// world otherwise.
+Matrix44 geomPose(dGeomID geom) {
+    Matrix44 pose;
+    fromODEPose(dGeomGetRotation(geom), dGeomGetPosition(geom), pose);
+    return pose;
+}
+
 void warnNonFinite(const char* where, const char* what) {
     logWarning(where, std::string("Non-finite ") + what + " ignored");
 }
@@ -198,10 +236,15 @@ void warnNonFinite(const char* where, const char* what) {
 }  // namespace
 
 ODESolid::ODESolid(dWorldID world, dSpaceID space, bool isStatic, float linearDamping,
-                   float angularDamping, const Matrix44& transform)
-    : Solid(isStatic, linearDamping, angularDamping), world_(world), space_(space) {
+                   float angularDamping, const Matrix44& transform, ODEShapeIndex* index,
+                   ODEWorldShare* share)
+    : Solid(isStatic, linearDamping, angularDamping),
+      world_(world),
+      space_(space),
+      share_(share),
+      index_(index) {
     if (!isStatic) {
-        body_ = dBodyCreate(world_);
+        createBody();
     }
     if (!isFinite(transform)) {
         logWarning("pelk::ODESolid::ODESolid", "Non-finite transform ignored; using the identity");
@@ -214,10 +257,25 @@ ODESolid::ODESolid(dWorldID world, dSpaceID space, bool isStatic, float linearDa
     ODESolid::applyTransformToEngine();
 }
 
+void ODESolid::countGeomChange() {
+    if (share_ != nullptr) {
+        ++share_->geomChanges;
+    }
+}
+
 ODESolid::~ODESolid() {
+    if (!shapes_.empty()) {
+        countGeomChange();
+    }
+    if (index_ != nullptr) {
+        index_->forget(this, &indexEntry_);
+    }
     while (!shapes_.empty()) {
         ODEShapeData* shape = shapes_.back();
         shapes_.pop_back();
+        if (index_ != nullptr) {
+            index_->remove(shape);
+        }
         if (shape->transformGeom != nullptr) {
             dGeomDestroy(shape->transformGeom);
         }
@@ -229,13 +287,44 @@ ODESolid::~ODESolid() {
     }
 }
 
+void ODESolid::createBody() {
+    body_ = dBodyCreate(world_);
+    // ODE's step and the contacts that wake a body find its solid through
+    // the body's data.
+    dBodySetData(body_, this);
+    dBodySetMovedCallback(body_, &ODESolid::bodyMoved);
+    poseUnread_ = true;
+    if (share_ != nullptr) {
+        idleRule_ = share_->idleRule;
+    }
+    restartIdleCount();
+}
+
+// Called by ODE's step for every body it moved: bodies at rest are not.
+void ODESolid::bodyMoved(dBodyID body) {
+    static_cast<ODESolid*>(dBodyGetData(body))->poseChanged();
+}
+
+void ODESolid::poseChanged() {
+    poseUnread_ = body_ != nullptr;
+    if (index_ != nullptr) {
+        index_->markMoved(&indexEntry_);
+    }
+}
+
 void ODESolid::syncTransformFromEngine() {
     if (body_ == nullptr) {
         return;
     }
     Matrix44& m = getTransform();
+    // A body that has not moved since it was read stands where the
+    // transform says, unless the transform was changed meanwhile.
+    if (!poseUnread_ && !m.modified) {
+        return;
+    }
     fromODEPose(dBodyGetRotation(body_), dBodyGetPosition(body_), m);
     m.modified = false;
+    poseUnread_ = false;
 }
 
 void ODESolid::applyTransformToEngine() {
@@ -255,11 +344,14 @@ void ODESolid::applyTransformToEngine() {
         dMatrix3 r;
         toODERotation(m, r);
         dBodySetRotation(body_, r);
+        rotationSet_ = true;
         dBodySetPosition(body_, m[12], m[13], m[14]);
+        poseChanged();
     } else if (allShapesPlaceable_) {
         for (ODEShapeData* shape : shapes_) {
             placeGeom(shape->placedGeom(), m);
         }
+        poseChanged();
     }
 }
 
@@ -276,7 +368,7 @@ void ODESolid::setStatic(bool makeStatic) {
         return;
     }
     setStaticFlag(false);
-    body_ = dBodyCreate(world_);
+    createBody();
     applyTransformToEngine();
     for (ODEShapeData* shape : shapes_) {
         addShapeMass(*shape);
@@ -284,6 +376,8 @@ void ODESolid::setStatic(bool makeStatic) {
             dGeomSetBody(shape->placedGeom(), body_);
         }
     }
+    // The shapes now follow the body, wherever they stood before.
+    poseChanged();
 }
 
 void ODESolid::setSpace(Space* space) {
@@ -306,8 +400,14 @@ void ODESolid::setSpace(Space* space) {
         }
         dSpaceRemove(shape->space, shape->placedGeom());
         dSpaceAdd(space_, shape->placedGeom());
+        countGeomChange();
         shape->space = space_;
     }
+}
+
+void ODESolid::restartIdleCount() {
+    idleStepsLeft_ = dBodyGetAutoDisableSteps(body_);
+    idleTimeLeft_ = dBodyGetAutoDisableTime(body_);
 }
 
 void ODESolid::setAsleep(bool sleep) {
@@ -318,7 +418,136 @@ void ODESolid::setAsleep(bool sleep) {
         dBodyDisable(body_);
     } else {
         dBodyEnable(body_);
+        restartIdleCount();
     }
+}
+
+void ODESolid::wake() {
+    if (body_ != nullptr && dBodyIsEnabled(body_) == 0) {
+        dBodyEnable(body_);
+        restartIdleCount();
+    }
+}
+
+void ODESolid::countIdleStep(dReal stepSize) {
+    // ODE's own test, in the order it makes it: only an awake body that may
+    // fall asleep and touches something (a body in the air never sleeps)
+    // counts. Over one sample of velocity, which is ODE's default and the
+    // layer's setting, "idle" is both squared speeds at most their threshold.
+    if (body_ == nullptr || dBodyGetJoint(body_, 0) == nullptr ||
+        dBodyGetAutoDisableFlag(body_) == 0 || dBodyIsEnabled(body_) == 0 ||
+        dBodyGetAutoDisableAverageSamplesCount(body_) == 0) {
+        return;
+    }
+    const dReal* v = dBodyGetLinearVel(body_);
+    bool idle = !(v[0] * v[0] + v[1] * v[1] + v[2] * v[2] > idleRule_.linearSquared);
+    if (idle) {
+        const dReal* w = dBodyGetAngularVel(body_);
+        idle = !(w[0] * w[0] + w[1] * w[1] + w[2] * w[2] > idleRule_.angularSquared);
+    }
+    if (idle) {
+        --idleStepsLeft_;
+        idleTimeLeft_ -= stepSize;
+    } else {
+        restartIdleCount();
+    }
+}
+
+bool ODESolid::captureBody(ODEBodyRecord& out, std::vector<ODEState::Rotation>& rotations,
+                           SimulatorState::SolidRecord& record) const {
+    if (body_ == nullptr) {
+        record.asleep = true;
+        record.linearVelocity = Vec3();
+        record.angularVelocity = Vec3();
+        return false;
+    }
+    const dReal* p = dBodyGetPosition(body_);
+    const dReal* q = dBodyGetQuaternion(body_);
+    const dReal* r = dBodyGetRotation(body_);
+    const dReal* v = dBodyGetLinearVel(body_);
+    const dReal* w = dBodyGetAngularVel(body_);
+    for (int i = 0; i < 3; ++i) {
+        out.position[i] = p[i];
+        out.linearVelocity[i] = v[i];
+        out.angularVelocity[i] = w[i];
+    }
+    for (int i = 0; i < 4; ++i) {
+        out.quaternion[i] = q[i];
+    }
+    // After a step the matrix is the one ODE makes from the quaternion;
+    // only a rotation set since needs a look, and a copy if it differs.
+    out.rotationIndex = -1;
+    if (rotationSet_) {
+        dMatrix3 fromQuaternion;
+        dQtoR(q, fromQuaternion);
+        if (std::equal(r, r + 12, fromQuaternion)) {
+            rotationSet_ = false;
+        } else {
+            out.rotationIndex = static_cast<std::int32_t>(rotations.size());
+            ODEState::Rotation rotation;
+            std::copy(r, r + 12, rotation.begin());
+            rotations.push_back(rotation);
+        }
+    }
+    out.idleStepsLeft = idleStepsLeft_;
+    out.idleTimeLeft = idleTimeLeft_;
+    out.enabled = dBodyIsEnabled(body_) != 0;
+    record.asleep = !out.enabled;
+    record.linearVelocity = toVec3(v);
+    record.angularVelocity = scaled(toVec3(w), kRadToDeg);
+    return true;
+}
+
+void ODESolid::restoreBody(const ODEBodyRecord* record,
+                           const std::vector<ODEState::Rotation>& rotations) {
+    if (body_ == nullptr || record == nullptr) {
+        // Made static or dynamic since: the pose is all there is to go on.
+        applyTransformToEngine();
+        if (body_ != nullptr) {
+            dBodySetLinearVel(body_, 0, 0, 0);
+            dBodySetAngularVel(body_, 0, 0, 0);
+            dBodyEnable(body_);
+            restartIdleCount();
+        }
+        return;
+    }
+    const ODEBodyRecord& in = *record;
+    dBodySetPosition(body_, in.position[0], in.position[1], in.position[2]);
+    // ODE normalises a quaternion it is given, which may change its last
+    // bit; the captured values go back through the pointers ODE hands out to
+    // its own storage, and the matrix with them. (Setting it first still
+    // tells the body's geoms that it moved.)
+    dBodySetQuaternion(body_, in.quaternion);
+    auto* q = const_cast<dReal*>(dBodyGetQuaternion(body_));
+    auto* r = const_cast<dReal*>(dBodyGetRotation(body_));
+    if (in.rotationIndex >= 0 && static_cast<size_t>(in.rotationIndex) < rotations.size()) {
+        std::copy(in.quaternion, in.quaternion + 4, q);
+        const ODEState::Rotation& rotation = rotations[static_cast<size_t>(in.rotationIndex)];
+        std::copy(rotation.begin(), rotation.end(), r);
+        rotationSet_ = true;
+    } else if (!std::equal(in.quaternion, in.quaternion + 4, q)) {
+        std::copy(in.quaternion, in.quaternion + 4, q);
+        dQtoR(q, r);
+    }
+    dBodySetLinearVel(body_, in.linearVelocity[0], in.linearVelocity[1], in.linearVelocity[2]);
+    dBodySetAngularVel(body_, in.angularVelocity[0], in.angularVelocity[1], in.angularVelocity[2]);
+    dBodySetForce(body_, 0, 0, 0);
+    dBodySetTorque(body_, 0, 0, 0);
+    // Enabling a body copies its idle limits into its count: with the
+    // captured count as limits for that moment, the count comes back.
+    const int idleSteps = dBodyGetAutoDisableSteps(body_);
+    const dReal idleTime = dBodyGetAutoDisableTime(body_);
+    dBodySetAutoDisableSteps(body_, in.idleStepsLeft);
+    dBodySetAutoDisableTime(body_, in.idleTimeLeft);
+    dBodyEnable(body_);
+    dBodySetAutoDisableSteps(body_, idleSteps);
+    dBodySetAutoDisableTime(body_, idleTime);
+    idleStepsLeft_ = in.idleStepsLeft;
+    idleTimeLeft_ = in.idleTimeLeft;
+    if (!in.enabled) {
+        dBodyDisable(body_);
+    }
+    poseChanged();
 }
 
 bool ODESolid::isAsleep() const {
@@ -412,8 +641,7 @@ void ODESolid::addRay(const Point3& origin, const Vec3& direction, float length,
     shape->direction = direction;
     shape->length = length;
     dGeomID geom = dCreateRay(nullptr, length);
-    dGeomRaySet(geom, origin.x, origin.y, origin.z, direction.x, direction.y, direction.z);
-    addShape(shape, geom, offset, m);
+    addShape(shape, geom, offset, m, offset * rayFrame(origin, direction));
 }
 
 void ODESolid::addPlane(float abcd[4], const Material& m) {
@@ -442,31 +670,44 @@ void ODESolid::addPlane(float abcd[4], const Material& m) {
     shape->geom = dCreatePlane(space_, abcd[0], abcd[1], abcd[2], abcd[3]);
     allShapesPlaceable_ = false;
     addShapeRecord(shape);
+    if (index_ != nullptr) {
+        index_->add(shape);
+    }
 }
 
 void ODESolid::addShape(ODEShapeData* shape, dGeomID geom, const Matrix44& offset,
                         const Material& m) {
+    addShape(shape, geom, offset, m, offset);
+}
+
+void ODESolid::addShape(ODEShapeData* shape, dGeomID geom, const Matrix44& offset,
+                        const Material& m, const Matrix44& placement) {
     shape->solid = this;
     shape->geom = geom;
     shape->space = space_;
     shape->offset = offset;
+    shape->placement = placement;
     shape->material = m;
-    if (isIdentity(offset)) {
+    if (isIdentity(placement)) {
         dSpaceAdd(space_, geom);
     } else {
         shape->transformGeom = createTransformGeom(space_);
     }
     addShapeMass(*shape);
     addShapeRecord(shape);
+    if (index_ != nullptr) {
+        index_->add(shape);
+    }
 }
 
 void ODESolid::addShapeRecord(ODEShapeData* shape) {
+    countGeomChange();
     if (body_ != nullptr && shape->type != PLANE_SHAPE) {
         dGeomSetBody(shape->placedGeom(), body_);
     }
     if (shape->transformGeom != nullptr) {
         wrapGeom(shape->transformGeom, shape->geom);
-        placeGeom(shape->geom, shape->offset);
+        placeGeom(shape->geom, shape->placement);
     }
     dGeomSetData(shape->placedGeom(), shape);
     shapes_.push_back(shape);
@@ -521,6 +762,70 @@ void ODESolid::setBodyMass(dMass total, const char* where) {
         return;
     }
     dBodySetMass(body_, &total);
+}
+
+bool ODESolid::getWorldShape(std::size_t index, ShapeData& shape) const {
+    if (index >= shapes_.size()) {
+        return false;
+    }
+    const ODEShapeData& held = *shapes_[index];
+    shape = held;
+    if (held.type == PLANE_SHAPE) {
+        return true;
+    }
+    // The geom's own pose, put into the world by the geom transform that
+    // carries it at an offset.
+    Matrix44 pose = geomPose(held.geom);
+    if (held.transformGeom != nullptr) {
+        pose = geomPose(held.transformGeom) * pose;
+    }
+    shape.offset = pose;
+    if (held.type == RAY_SHAPE) {
+        // ODE casts a ray from its geom's position along the geom's z axis.
+        shape.origin = Point3(pose[12], pose[13], pose[14]);
+        shape.direction = Vec3(pose[8], pose[9], pose[10]);
+        shape.length = static_cast<float>(dGeomRayGetLength(held.geom));
+    }
+    return true;
+}
+
+bool ODESolid::getBounds(Point3& low, Point3& high) const {
+    bool found = false;
+    dReal bounds[6] = {0, 0, 0, 0, 0, 0};
+    for (const ODEShapeData* shape : shapes_) {
+        dReal box[6];
+        dGeomGetAABB(shape->placedGeom(), box);
+        bool finite = true;
+        for (dReal v : box) {
+            finite = finite && std::isfinite(v) && std::fabs(v) < dInfinity;
+        }
+        if (!finite) {
+            continue;
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            bounds[2 * axis] = found ? std::min(bounds[2 * axis], box[2 * axis]) : box[2 * axis];
+            bounds[2 * axis + 1] =
+                found ? std::max(bounds[2 * axis + 1], box[2 * axis + 1]) : box[2 * axis + 1];
+        }
+        found = true;
+    }
+    if (found) {
+        low = Point3(static_cast<float>(bounds[0]), static_cast<float>(bounds[2]),
+                     static_cast<float>(bounds[4]));
+        high = Point3(static_cast<float>(bounds[1]), static_cast<float>(bounds[3]),
+                      static_cast<float>(bounds[5]));
+    }
+    return found;
+}
+
+float ODESolid::getMass() const {
+    if (body_ == nullptr) {
+        return 0.0f;
+    }
+    dMass mass;
+    dMassSetZero(&mass);
+    dBodyGetMass(body_, &mass);
+    return static_cast<float>(mass.mass);
 }
 
 void ODESolid::setBodyLinearVelocity(const Vec3& v) {
@@ -632,6 +937,7 @@ void ODESolid::setPosition(float x, float y, float z) {
             }
         }
     }
+    poseChanged();
     Matrix44& m = getTransform();
     m[12] = x;
     m[13] = y;

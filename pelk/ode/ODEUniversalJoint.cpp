@@ -121,4 +121,18 @@ void ODEUniversalJoint::setAxisDriveForce(int axis, float maxForce) {
     }
 }
 
+Point3 ODEUniversalJoint::getAnchor() const {
+    return readAnchor(dJointGetUniversalAnchor, UniversalJoint::getAnchor());
+}
+
+Vec3 ODEUniversalJoint::getWorldAxis(int axis) const {
+    if (!isUniversalAxis(axis)) {
+        return UniversalJoint::getWorldAxis(axis);
+    }
+    // With the bodies swapped, ODE's first axis is the layer's second.
+    const VectorGetter get =
+        odeGroup(axis, 2) == 0 ? dJointGetUniversalAxis1 : dJointGetUniversalAxis2;
+    return readAxis(get, UniversalJoint::getWorldAxis(axis));
+}
+
 }  // namespace pelk

@@ -333,3 +333,33 @@ TEST(LoadFile, CommentsAndTextAreNotElements) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file read again after its blueprint was removed brings it back as the
+// file now has it; without the removal the first one stays.
+TEST(LoadFile, RemovedBlueprintComesBackChangedFromTheFileReadAgain) {
+    ScratchDir dir;
+    const std::string one =
+        "<Scene><PelkBlueprint name='again'><Solid name='a'><Shape type='sphere'>"
+        "<Dimensions radius='1'/></Shape></Solid></PelkBlueprint></Scene>";
+    const std::string two =
+        "<Scene><PelkBlueprint name='again'><Solid name='b'><Shape type='sphere'>"
+        "<Dimensions radius='1'/></Shape></Solid><Solid name='c'><Shape type='sphere'>"
+        "<Dimensions radius='1'/></Shape></Solid></PelkBlueprint></Scene>";
+    const std::string file = dir.write("again.xml", one);
+    EXPECT_EQ(captured([&] { manager().loadFile(file); }), "");
+    dir.write("again.xml", two);
+    EXPECT_EQ(captured([&] { manager().loadFile(file); }), duplicateBlueprint("again"));
+    EXPECT_EQ(stored("again").getNumSolids(), 1);
+
+    manager().removeBlueprint("again");
+    EXPECT_EQ(captured([&] { manager().getBlueprint("again"); }),
+              "Error in pelk::BlueprintManager::getBlueprint: Invalid blueprint requested\n");
+    EXPECT_EQ(captured([&] { manager().loadFile(file); }), "");
+    EXPECT_EQ(stored("again").getNumSolids(), 2);
+    EXPECT_EQ(captured([&] { manager().removeBlueprint("never there"); }), "");
+    manager().removeBlueprint("again");
+}
+
+}  // namespace

@@ -51,7 +51,7 @@ TEST_P(ShapeMassTest, BodyMassIsOnePlusTheShapesMass) {
         }
     });
     EXPECT_NEAR(pelktest::engineMass(s), c.mass, 1e-5 * c.mass);
-    EXPECT_NEAR(s->getMass(), c.mass, 1e-5 * c.mass);
+    EXPECT_NEAR(s->getBodyMass(), c.mass, 1e-5 * c.mass);
     EXPECT_NEAR(pelktest::engineInertia(s).x, c.inertiaX, 1e-5 * c.inertiaX);
     EXPECT_EQ(out, c.warns ? "Warning in pelk::BulletSolid::addMass: Shape without a valid mass "
                              "(zero size or density); the body keeps its mass\n"
@@ -84,11 +84,11 @@ TEST(ShapeMassTest, OffsetSphereWidensTheInertiaButKeepsTheCentre) {
     BulletSolid* centred = bulletSolid(sim->createSolid(false, pelktest::at(5, 0, 0)));
     off->addSphere(0.5f, pelktest::at(0, 1, 0), defaultMaterial);
     centred->addSphere(0.5f, Matrix44(), defaultMaterial);
-    const double m = centred->getMass() - 1.0;
+    const double m = centred->getBodyMass() - 1.0;
     // Parallel axes: about x and z the sphere's mass sits 1 away; about y not.
     EXPECT_NEAR(pelktest::engineInertia(off).x, pelktest::engineInertia(centred).x + m, 1e-5);
     EXPECT_NEAR(pelktest::engineInertia(off).y, pelktest::engineInertia(centred).y, 1e-6);
-    EXPECT_NEAR(off->getMass(), centred->getMass(), 1e-9);
+    EXPECT_NEAR(off->getBodyMass(), centred->getBodyMass(), 1e-9);
     // The body's origin stays the solid's.
     EXPECT_DOUBLE_EQ(pelktest::enginePosition(off).y, 0.0);
 }
@@ -263,7 +263,10 @@ TEST(FiniteRotationTest, BulletAlwaysTurnsByTheExactRotation) {
     EXPECT_FALSE(fixed->hasFiniteRotation());
 }
 
-TEST(RayTest, ABodyStandsOnItsRayAsOnAStick) {
+// A ray is a sensor on Bullet too: it makes no contact of its own, so its
+// solid falls past the ray's reach onto its sphere, and the ray still
+// touches the ground it crosses.
+TEST(RayTest, ABodyFallsPastItsRayOntoItsOwnShape) {
     auto sim = makeSimulator(Vec3(0, -10, 0));
     Solid* ground = sim->createSolid(true, Matrix44());
     float abcd[4] = {0, 1, 0, 0};
@@ -274,7 +277,7 @@ TEST(RayTest, ABodyStandsOnItsRayAsOnAStick) {
     for (int i = 0; i < 200; ++i) {
         sim->advance(0.01f);
     }
-    EXPECT_NEAR(walker->getPosition().y, 2.0f, 0.01f);
+    EXPECT_NEAR(walker->getPosition().y, 0.2f, 0.01f);
     std::vector<Solid*> found;
     sim->findTouchingSolids(walker, found);
     ASSERT_EQ(found.size(), 1u);

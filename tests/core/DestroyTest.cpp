@@ -2,6 +2,8 @@
 // of simulators: nothing is ever used after it is gone. Run under the
 // sanitizers (VOSTREL_SANITIZE) a use after free here stops the test.
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "pelk/Joint.h"
@@ -152,6 +154,121 @@ TEST_F(BreakFixture, BrokenJointTakesTheMotorsThatDriveIt) {
     const auto& motors = sim->getMotors();
     EXPECT_NE(std::find(motors.begin(), motors.end(), other), motors.end());
     EXPECT_NE(std::find(motors.begin(), motors.end(), spring), motors.end());
+    sim->advance(0.1f);
+}
+
+// A listener that acts on the simulator from inside the break notification:
+// destroys a solid, a joint or a motor, as a game reacting to a break would.
+class ActingListener : public PhysicsListener {
+public:
+    std::function<void(Joint*)> action;
+    std::vector<Joint*> told;
+    void onJointBreak(Joint* joint) override {
+        told.push_back(joint);
+        if (action) {
+            action(joint);
+        }
+    }
+};
+
+// Joints hung in the order the letters give: K an unbreakable one kept, B a
+// breakable one whose listener destroys the ball it holds. Whatever the order,
+// every kept joint stays and every breaking one is told once.
+TEST_F(BreakFixture, ListenerDestroyingTheBreakingJointsSolidLeavesEveryOtherJoint) {
+    const char* orders[] = {"BKK", "KBK", "KKB", "BB", "BKB", "KBBK", "B"};
+    for (const char* order : orders) {
+        SCOPED_TRACE(order);
+        SetUp();
+        ActingListener listener;
+        listener.action = [&](Joint* j) { sim->destroySolid(j->getSolid1()); };
+        std::vector<Joint*> kept;
+        size_t breaking = 0;
+        float x = 0.0f;
+        for (const char* c = order; *c != '\0'; ++c, x += 3.0f) {
+            Joint* j = hang(x, *c == 'B' ? THRESHOLD_MODE : UNBREAKABLE_MODE);
+            if (*c == 'B') {
+                j->setListener(&listener);
+                ++breaking;
+            } else {
+                kept.push_back(j);
+            }
+        }
+        const size_t solidsBefore = sim->getNumSolids();
+        sim->advance(0.02f);
+        EXPECT_EQ(listener.told.size(), breaking);
+        ASSERT_EQ(sim->getNumJoints(), kept.size());
+        for (Joint* k : kept) {
+            const auto& joints = sim->getJoints();
+            EXPECT_NE(std::find(joints.begin(), joints.end(), k), joints.end());
+        }
+        EXPECT_EQ(sim->getNumSolids(), solidsBefore - breaking);
+        sim->advance(0.1f);
+        EXPECT_EQ(listener.told.size(), breaking);
+    }
+}
+
+// Two joints break in the same step; the first one's listener destroys what
+// the second hangs on, or the second joint itself. The second is still told
+// exactly once, before it goes.
+TEST_F(BreakFixture, JointsBrokenInTheSameStepAreEachToldOnceWhateverTheListenerDestroys) {
+    enum What { POST, OTHER_BALL, OTHER_JOINT, OTHER_MOTOR };
+    for (What what : {POST, OTHER_BALL, OTHER_JOINT, OTHER_MOTOR}) {
+        SCOPED_TRACE(what);
+        SetUp();
+        ActingListener listener;
+        Joint* first = hang(0, THRESHOLD_MODE);
+        Joint* second = hang(3, THRESHOLD_MODE);
+        Joint* keep = hang(6, UNBREAKABLE_MODE);
+        ServoMotor* servo = sim->createServoMotor(second, 0, ANGULAR_SERVO, 1.0f);
+        first->setListener(&listener);
+        second->setListener(&listener);
+        listener.action = [&, what](Joint* j) {
+            if (j != first) {
+                return;
+            }
+            switch (what) {
+                case POST:
+                    sim->destroySolid(post);
+                    break;
+                case OTHER_BALL:
+                    sim->destroySolid(second->getSolid1());
+                    break;
+                case OTHER_JOINT:
+                    sim->destroyJoint(second);
+                    break;
+                case OTHER_MOTOR:
+                    sim->destroyMotor(servo);
+                    break;
+            }
+        };
+        sim->advance(0.02f);
+        ASSERT_EQ(listener.told.size(), 2u);
+        EXPECT_EQ(listener.told[0], first);
+        EXPECT_EQ(listener.told[1], second);
+        EXPECT_EQ(sim->getNumMotors(), 0u);
+        // Destroying the post takes the kept joint with it; nothing else does.
+        ASSERT_EQ(sim->getNumJoints(), what == POST ? 0u : 1u);
+        if (what != POST) {
+            EXPECT_EQ(sim->getJoints()[0], keep);
+        }
+        sim->advance(0.1f);
+        EXPECT_EQ(listener.told.size(), 2u);
+    }
+}
+
+TEST_F(BreakFixture, DestroyJointTakesItsMotorsWithoutABreakNotification) {
+    Joint* gone = hang(0, UNBREAKABLE_MODE);
+    Joint* keep = hang(3, UNBREAKABLE_MODE);
+    sim->createServoMotor(gone, 0, ANGULAR_SERVO, 1.0f);
+    ServoMotor* other = sim->createServoMotor(keep, 0, ANGULAR_SERVO, 1.0f);
+    sim->destroyJoint(gone);
+    sim->destroyJoint(gone);
+    sim->destroyJoint(nullptr);
+    EXPECT_TRUE(counter.broken.empty());
+    ASSERT_EQ(sim->getNumJoints(), 1u);
+    EXPECT_EQ(sim->getJoints()[0], keep);
+    ASSERT_EQ(sim->getNumMotors(), 1u);
+    EXPECT_EQ(sim->getMotors()[0], other);
     sim->advance(0.1f);
 }
 

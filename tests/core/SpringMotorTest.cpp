@@ -139,6 +139,30 @@ TEST(SpringMotorTest, TargetTransformAxesAreUnitOrZero) {
     EXPECT_FLOAT_EQ(spring->getTargetPosition().z, 3.0f);
 }
 
+// A carried solid that turns static (a burning log, a frozen crate) must not
+// collect a force per step for as long as it stays static: over 100,000 steps
+// the queue would hold 200,000 forces and then fire them all at once.
+TEST(SpringMotorTest, StaticSolidCollectsNoForcesAndIsPulledAgainOnceDynamic) {
+    auto sim = makeSimulator();
+    Solid* s = pelktest::makeBall(*sim);
+    SpringMotor* spring = sim->createSpringMotor(s);
+    spring->enableSpring(LINEAR_SPRING);
+    spring->enableSpring(ANGULAR_SPRING);
+    spring->setLinearStiffness(250.0f);
+    spring->setTargetPosition(Point3(1, 0, 0));
+    s->setStatic(true);
+    for (int i = 0; i < 100000; ++i) {
+        sim->advance(kStep);
+    }
+    EXPECT_EQ(s->getNumQueuedForces(), 0u);
+    EXPECT_EQ(s->getPosition().x, 0.0f);
+
+    s->setStatic(false);
+    const Vec3 f = forceOfOneStep(*sim, s);
+    EXPECT_NEAR(f.x, 250.0f, 0.5f);
+    EXPECT_EQ(s->getNumQueuedForces(), 0u);
+}
+
 struct AngleCase {
     const char* name;
     Vec3 a;

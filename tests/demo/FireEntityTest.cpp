@@ -299,6 +299,65 @@ TEST_F(SpreadTest, NewFireStaysWhereItCaughtOnATurnedSolid) {
         << caught->getNode()->getPosition();
 }
 
+// Solids destroyed while the scene runs leave no pointer behind: the plain
+// and the burning entity lose their solid, the fire stays where it was and
+// burns out, and frames go on.
+TEST_F(FireTest, DestroyedSolidsLeaveNoPointerInAnyEntity) {
+    pelk::Solid* crate = addBox(false, poseAt(3.0F, 0.5F, 0.0F), 1, 1, 1);
+    PhysicalEntity* plain = addPlain(crate);
+    fire->update(0.1F);
+    const Ogre::Vector3 where = fire->getNode()->getPosition();
+    simulator->destroySolid(crate);
+    simulator->destroySolid(target->getSolid());
+    EXPECT_EQ(plain->getSolid(), nullptr);
+    EXPECT_EQ(target->getSolid(), nullptr);
+    EXPECT_EQ(simulator->getNumSolids(), 0U);
+    for (int frame = 0; frame < 200; ++frame) {
+        simulator->advance(0.7F);
+        PhysicalEntity::updateAll(entities, 0.7F);
+    }
+    EXPECT_EQ(fire->getNode()->getPosition(), where);
+    EXPECT_TRUE(fire->isFinished());
+}
+
+// An entity that adds two entities to the list each time it is updated, as a
+// spreading fire adds one.
+class SpawningEntity : public PhysicalEntity {
+public:
+    SpawningEntity(std::vector<PhysicalEntity*>& list, int& updates)
+        : PhysicalEntity(nullptr, nullptr), list(list), updates(updates) {}
+    void update(float /*dt*/) override {
+        ++updates;
+        list.push_back(new SpawningEntity(list, spawnedUpdates));
+        list.push_back(new SpawningEntity(list, spawnedUpdates));
+    }
+    int spawnedUpdates = 0;
+
+private:
+    std::vector<PhysicalEntity*>& list;
+    int& updates;
+};
+
+// One pass updates exactly the entities that were in the list when it began,
+// each once, while the list grows (and moves its storage) under it.
+TEST_F(SceneTest, EntitiesAddedDuringAnUpdatePassJoinFromTheNextPass) {
+    std::vector<int> updates(20, 0);
+    for (int& count : updates) {
+        entities.push_back(new SpawningEntity(entities, count));
+    }
+    entities.shrink_to_fit();
+    PhysicalEntity::updateAll(entities, 0.01F);
+    EXPECT_EQ(entities.size(), 60U);
+    for (int count : updates) {
+        EXPECT_EQ(count, 1);
+    }
+    PhysicalEntity::updateAll(entities, 0.01F);
+    EXPECT_EQ(entities.size(), 180U);
+    for (int count : updates) {
+        EXPECT_EQ(count, 2);
+    }
+}
+
 TEST_F(SceneTest, FireWhoseTargetHasNoSolidStaysAndBurnsOut) {
     FlammableEntity* unbound =
         new FlammableEntity(sceneManager->getRootSceneNode()->createChildSceneNode(), simulator);

@@ -219,6 +219,27 @@ TEST_F(PlayerTest, CarriesTheHeldSolidToTheHoldPointAndAroundWhenTurning) {
     EXPECT_NEAR(p.z, 0.0F, 0.25F);
 }
 
+// Whatever destroys the held solid (a game rule, a listener, a reset), the
+// player lets go of it and of its spring, which the simulator destroyed with
+// it, and can grab again.
+TEST_F(PlayerTest, DestroyedHeldSolidIsLetGoCleanly) {
+    pelk::Solid* box = addBox(false, poseAt(0.0F, 1.5F, -2.0F), 0.5F, 0.5F, 0.5F);
+    player->grab();
+    ASSERT_EQ(player->getHeldSolid(), box);
+    run(0.2F);
+    simulator->destroySolid(box);
+    EXPECT_EQ(player->getHeldSolid(), nullptr);
+    EXPECT_EQ(player->getSpring(), nullptr);
+    EXPECT_EQ(simulator->getNumMotors(), 0U);
+    run(0.5F);          // held solid, spring and drop distance are not looked at
+    player->release();  // nor destroyed a second time
+    pelk::Solid* other = addBox(false, poseAt(0.0F, 1.5F, -2.0F), 0.5F, 0.5F, 0.5F);
+    player->grab();
+    EXPECT_EQ(player->getHeldSolid(), other);
+    EXPECT_EQ(simulator->getNumMotors(), 1U);
+    run(0.5F);
+}
+
 TEST_F(PlayerTest, ReleaseLetsTheSolidFall) {
     pelk::Solid* box = addBox(false, poseAt(0.0F, 1.5F, -2.0F), 0.5F, 0.5F, 0.5F);
     player->grab();

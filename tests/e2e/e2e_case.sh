@@ -40,6 +40,13 @@ BESIDE=150x300+700+300
 CRATE_SHADOW=200x80+800+640
 CRATE_TOP=240x40+440+580
 
+# The sandbox's panels: the status line at the top centre, the error panel
+# below it, the help panel at the top left; and the whole window.
+STATUS=420x26+302+6
+ERRORS=600x90+212+6
+HELP=400x330+8+8
+WHOLE=1024x768+0+0
+
 # Frames are slow under software rendering, and one frame simulates at most a
 # tenth of a second: keys are held for seconds, and pauses follow every action.
 
@@ -85,6 +92,13 @@ most_flames() {
     echo "$best"
 }
 
+# red_fraction <name> <region>: fraction of the region's pixels in the red of
+# the panels' error text (smoke and sky are grey, flames orange and lower).
+red_fraction() {
+    convert "$work/$1" -crop "$2" +repage \
+        -fx '(r > 0.8 && g < 0.45 && b < 0.45) ? 1 : 0' -format '%[fx:mean]' info:
+}
+
 # mouse_steps <dx> <dy> <count>: moves the pointer count times, a frame apart, so
 # that every step reaches the program.
 mouse_steps() {
@@ -103,6 +117,49 @@ expect_exit() {
 end_with_escape() {
     app_key Escape 0.3
     expect_exit 0
+}
+
+# still_tree: a tree like the repository's whose blueprint is the still world
+# of data/still.xml; the program then runs in its build/bin.
+still_tree() {
+    tree=$(mktemp -d "${TMPDIR:-/tmp}/vostrel-e2e.XXXXXX")
+    mkdir -p "$tree/data/physics" "$tree/build/bin"
+    ln -s "$here/../../data/media" "$tree/data/media"
+    cp "$here/data/still.xml" "$tree/data/physics/vostrel.xml"
+    cp "$bin"/plugins.cfg "$bin"/ogre.cfg "$bin"/resources.cfg "$tree/build/bin/"
+    work=$tree/build/bin
+}
+
+# Regions of the still world's picture: the bottom of the crates with their
+# contacts, the hinge beside the door, the crates and the ground around
+# them, the top right corner, the bottom right corner, the middle of the
+# view, and sky that no view draws on.
+STILL_CONTACTS=200x100+430+600
+STILL_HINGE=220x300+700+250
+STILL_GROUND=400x300+312+420
+STILL_TOP_RIGHT=300x320+712+8
+STILL_BOTTOM_RIGHT=420x90+600+670
+STILL_MIDDLE=80x80+472+344
+STILL_SKY=300x150+0+0
+
+# view_key <key> <region that changes> <region that does not>: the key
+# switches its view on, which changes the picture there and not elsewhere,
+# and off again, which brings the picture back.
+view_key() {
+    local key=$1 changes=$2 keeps=$3 on off other
+    app_key "$key"
+    sleep 1.5
+    shoot "$key-on.png"
+    app_key "$key"
+    sleep 1.5
+    shoot "$key-off.png"
+    on=$(difference still.png "$key-on.png" "$changes")
+    off=$(difference still.png "$key-off.png" "$changes")
+    other=$(difference still.png "$key-on.png" "$keeps")
+    echo "$key: $changes changed by $on, back to $off; $keeps changed by $other"
+    gt "$on" 0.02 || case_fail "$key did not change the picture at $changes (difference $on)"
+    gt 0.005 "$off" || case_fail "pressed again, $key left the picture changed at $changes ($off)"
+    gt 0.005 "$other" || case_fail "$key changed the picture at $keeps too ($other)"
 }
 
 expect_no_stdout() {
@@ -233,6 +290,222 @@ case $case_name in
         stars=$(region_lit "$work/scene.png" 1024x300+0+0)
         gt "$stars" 0.001 || case_fail "no sky to be seen (lit fraction $stars)"
         end_with_escape
+        ;;
+    sandbox_pause_step_help_and_slow_motion)
+        start vostrel
+        app_key f # the statistics change with every frame: hidden
+        sleep 1
+        shoot running.png
+        app_key h
+        sleep 1.5
+        shoot help.png
+        app_key h
+        help=$(difference running.png help.png "$HELP")
+        gt "$help" 0.05 || case_fail "H showed no help panel (difference $help)"
+        app_key space
+        sleep 1.5
+        shoot paused_1.png
+        sleep 1
+        shoot paused_2.png
+        still=$(difference paused_1.png paused_2.png "$WHOLE")
+        gt 0.0001 "$still" || case_fail "the paused world moved within a second (difference $still)"
+        status=$(difference running.png paused_1.png "$STATUS")
+        gt "$status" 0.02 || case_fail "no status line while paused (difference $status)"
+        app_key n
+        sleep 1.5
+        shoot stepped.png
+        counted=$(difference paused_2.png stepped.png "$STATUS")
+        gt "$counted" 0.001 || case_fail "N did not change the step count on the status line"
+        app_key bracketleft
+        sleep 1.5
+        shoot slower.png
+        scaled=$(difference stepped.png slower.png "$STATUS")
+        gt "$scaled" 0.001 || case_fail "[ did not show the time scale on the status line"
+        app_key space
+        end_with_escape
+        expect_no_stdout
+        ;;
+    sandbox_backspace_resets_the_scene)
+        start vostrel
+        app_key f
+        sleep 1
+        shoot start.png
+        app_key w 2.5
+        app_key 2
+        sleep 2
+        shoot played.png
+        app_key BackSpace
+        # As long as the program ran before the first picture.
+        sleep 4
+        shoot reset.png
+        played=$(difference start.png played.png "$AHEAD")
+        back=$(difference start.png reset.png "$AHEAD")
+        echo "start view ahead: after play $played, after Backspace $back"
+        gt "$played" 0.05 || case_fail "walking and key 2 changed the view too little ($played)"
+        gt "$(awk -v p="$played" 'BEGIN { print p / 4 }')" "$back" ||
+            case_fail "Backspace did not bring the start view back ($back vs $played)"
+        end_with_escape
+        expect_no_stdout
+        ;;
+    sandbox_f5_and_the_watcher_reload_the_blueprint)
+        # A tree like the repository's with a copy of the blueprint to edit.
+        tree=$(mktemp -d "${TMPDIR:-/tmp}/vostrel-e2e.XXXXXX")
+        mkdir -p "$tree/data/physics" "$tree/build/bin"
+        ln -s "$here/../../data/media" "$tree/data/media"
+        blueprint=$tree/data/physics/vostrel.xml
+        cp "$here/../../data/physics/vostrel.xml" "$blueprint"
+        cp "$blueprint" "$tree/original.xml"
+        cp "$bin"/plugins.cfg "$bin"/ogre.cfg "$bin"/resources.cfg "$tree/build/bin/"
+        xvfb_start 1024x768x24 || case_fail "no X server"
+        work=$tree/build/bin
+        app_launch "$work" "$bin/vostrel"
+        app_wait_window || case_fail "no window"
+        sleep 3
+        app_key f
+        sleep 1
+        shoot before.png
+        # The crate ahead moved two units to the left, read by F5.
+        sed -i "s|x='5' y='0.5' z='12.8'|x='3' y='0.5' z='12.8'|" "$blueprint"
+        app_key F5
+        sleep 2
+        shoot moved.png
+        moved=$(difference before.png moved.png "$AHEAD")
+        gt "$moved" 0.05 || case_fail "F5 did not show the moved crate (difference $moved)"
+        # Half the file, as an editor that stopped writing leaves it: the
+        # watcher reads it, the scene stays, the error panel tells why.
+        head -c 9000 "$tree/original.xml" >"$blueprint"
+        sleep 2.5
+        shoot broken.png
+        kept=$(difference moved.png broken.png "$AHEAD")
+        shown=$(red_fraction broken.png "$ERRORS")
+        gt 0.05 "$kept" || case_fail "the running scene changed on a broken file ($kept)"
+        gt "$shown" 0.002 || case_fail "no error panel for the broken file (red $shown)"
+        # The whole file back, saved by rename: read, the panel gone, the
+        # crate back at its place.
+        cp "$tree/original.xml" "$blueprint.tmp"
+        mv "$blueprint.tmp" "$blueprint"
+        sleep 2.5
+        shoot restored.png
+        back=$(difference before.png restored.png "$AHEAD")
+        gone=$(red_fraction restored.png "$ERRORS")
+        gt "$(awk -v m="$moved" 'BEGIN { print m / 3 }')" "$back" ||
+            case_fail "the restored file did not bring the crate back ($back)"
+        gt 0.0002 "$gone" || case_fail "the error panel stayed after a good load (red $gone)"
+        expected=$'Error in pelk::BlueprintManager::loadFile: Failed to load XML file: ../../data/physics/vostrel.xml\nError in pelk::BlueprintManager::getBlueprint: Invalid blueprint requested'
+        diff <(printf '%s\n' "$expected") "$APP_DIR/stdout" >/dev/null ||
+            case_fail "unexpected standard output"
+        end_with_escape
+        ;;
+    variant_b_sandbox_keys)
+        # The stencil shadows make frames slow under software rendering:
+        # every key gets a few seconds.
+        start vostrel_b
+        app_key f
+        sleep 3
+        shoot running.png
+        app_key h
+        sleep 4
+        shoot help.png
+        help=$(difference running.png help.png "$HELP")
+        gt "$help" 0.05 || case_fail "H showed no help panel (difference $help)"
+        app_key h
+        sleep 2
+        app_key space
+        sleep 4
+        shoot paused_1.png
+        sleep 1
+        shoot paused_2.png
+        still=$(difference paused_1.png paused_2.png "$WHOLE")
+        gt 0.0001 "$still" || case_fail "the paused world moved within a second (difference $still)"
+        app_key BackSpace
+        sleep 3
+        app_key space
+        sleep 2
+        kill -0 "$APP_PID" 2>/dev/null || case_fail "the program ended"
+        end_with_escape
+        expect_no_stdout
+        ;;
+    debug_views_change_the_picture)
+        # In a world where nothing moves, each view shows where it should.
+        still_tree
+        xvfb_start 1024x768x24 || case_fail "no X server"
+        app_launch "$work" "$bin/vostrel"
+        app_wait_window || case_fail "no window"
+        sleep 4
+        shoot settled.png
+        sleep 1
+        shoot still.png
+        noise=$(difference settled.png still.png 1024x630+0+0)
+        gt 0.002 "$noise" || case_fail "the still world moves (difference $noise)"
+        view_key c "$STILL_CONTACTS" "$STILL_TOP_RIGHT"
+        view_key j "$STILL_HINGE" "$STILL_CONTACTS"
+        view_key b "$STILL_GROUND" "$STILL_SKY"
+        view_key g "$STILL_TOP_RIGHT" "$STILL_CONTACTS"
+        view_key i "$STILL_BOTTOM_RIGHT" "$STILL_TOP_RIGHT"
+        view_key i "$STILL_MIDDLE" "$STILL_SKY"
+        end_with_escape
+        expect_no_stdout
+        ;;
+    v_records_the_scene)
+        # V held down starts one recording (a key acts as it goes down); V
+        # again ends it. The video has 30 frames per simulated second: as
+        # many as the program wrote, which it tells in the engine's log.
+        start vostrel
+        shoot before.png
+        app_key v 3
+        sleep 3
+        shoot recording.png
+        app_key v
+        app_wait_file "$work/recording_1.mp4" 30 || case_fail "no recording_1.mp4"
+        sleep 1
+        [ ! -e "$work/recording_2.mp4" ] || case_fail "holding V started more than one recording"
+        written=$(sed -n 's/.*vostrel: Wrote recording_1.mp4 (\([0-9]*\) frames)/\1/p' "$work/Ogre.log")
+        [ -n "$written" ] || case_fail "the log does not tell what was written"
+        frames=$(ffprobe -v error -count_frames -select_streams v:0 \
+            -show_entries stream=nb_read_frames,width,height,r_frame_rate -of csv=p=0 \
+            "$work/recording_1.mp4")
+        echo "recorded $written frames; ffprobe: $frames"
+        [ "$frames" = "1024,768,30/1,$written" ] ||
+            case_fail "ffprobe reads $frames, the program wrote $written frames of 1024x768"
+        [ "$written" -ge 15 ] || case_fail "only $written frames in six seconds"
+        # REC shows at the top right corner on screen, not in the video.
+        marked=$(difference before.png recording.png 330x30+686+4)
+        gt "$marked" 0.05 || case_fail "no REC mark on screen (difference $marked)"
+        ffmpeg -v error -i "$work/recording_1.mp4" -vframes 1 "$work/video.png" ||
+            case_fail "cannot read the video"
+        unmarked=$(compare -metric RMSE "$work/before.png[330x30+686+4]" \
+            "$work/video.png[330x30+686+4]" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
+        echo "REC: on screen $marked, in the video $unmarked"
+        gt "$(awk -v m="$marked" 'BEGIN { print m / 3 }')" "$unmarked" ||
+            case_fail "the video shows the REC mark ($unmarked against $marked on screen)"
+        end_with_escape
+        expect_no_stdout
+        ;;
+    v_without_ffmpeg_says_so)
+        # Without ffmpeg on PATH, V puts a message at the top right and
+        # nothing else changes: no file, the program goes on.
+        still_tree
+        mkdir -p "$tree/path"
+        ln -s "$(command -v timeout)" "$tree/path/timeout"
+        xvfb_start 1024x768x24 || case_fail "no X server"
+        app_launch "$work" "$bin/vostrel" PATH="$tree/path"
+        app_wait_window || case_fail "no window"
+        sleep 4
+        shoot still.png
+        app_key v
+        sleep 2
+        shoot message.png
+        told=$(difference still.png message.png 600x30+416+4)
+        echo "message: top right changed by $told"
+        gt "$told" 0.03 || case_fail "no message at the top right (difference $told)"
+        rest=$(difference still.png message.png 1024x560+0+60)
+        gt 0.002 "$rest" || case_fail "the rest of the picture changed ($rest)"
+        grep -q "vostrel: Cannot record: ffmpeg was not found on PATH (install the ffmpeg package)" \
+            "$work/Ogre.log" || case_fail "the log does not tell why nothing was recorded"
+        [ -z "$(ls "$work"/*.mp4 2>/dev/null)" ] || case_fail "a video was written"
+        kill -0 "$APP_PID" 2>/dev/null || case_fail "the program ended"
+        end_with_escape
+        expect_no_stdout
         ;;
     *)
         case_fail "unknown case"

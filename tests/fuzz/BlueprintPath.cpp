@@ -7,11 +7,14 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <set>
 
 #include "pelk/Blueprint.h"
+#include "pelk/BlueprintChecker.h"
 #include "pelk/BlueprintInstance.h"
 #include "pelk/BlueprintManager.h"
+#include "pelk/Log.h"
 #include "pelk/Matrix44.h"
 #include "pelk/Simulator.h"
 #include "pelk/Solid.h"
@@ -140,6 +143,61 @@ PathOutcome runFile(const std::string& filename, const std::vector<std::string>&
     return outcome;
 }
 
+std::string CheckAgreement::describe() const {
+    std::string text;
+    if (layerErrors != checkerErrors) {
+        text += layerErrors ? "the layer reports an error the checker does not find"
+                            : "the checker finds an error the layer does not report";
+    } else if (layerMessages && !checkerFindings) {
+        text += "the layer reports something the checker does not find";
+    }
+    return text + " (layer: " + (layerFirst.empty() ? "nothing" : layerFirst) +
+           "; checker: " + (checkerFirst.empty() ? "nothing" : checkerFirst) + ")";
+}
+
+CheckAgreement checkAgainstLayer(const std::string& filename) {
+    CheckAgreement agreement;
+    const std::vector<pelk::Diagnostic> findings = pelk::BlueprintChecker::checkFile(filename);
+    for (const pelk::Diagnostic& d : findings) {
+        agreement.checkerFindings = true;
+        // Unusable for want of a blueprint is the checker's verdict, not an
+        // error the layer reports; unusable for want of a document is both.
+        const bool noBlueprint = d.severity == pelk::DIAGNOSTIC_FATAL && !d.elementPath.empty();
+        if (d.severity == pelk::DIAGNOSTIC_ERROR ||
+            (d.severity == pelk::DIAGNOSTIC_FATAL && !noBlueprint)) {
+            agreement.checkerErrors = true;
+        }
+    }
+    if (!findings.empty()) {
+        agreement.checkerFirst = pelk::formatDiagnostic(findings.front());
+    }
+
+    pelk::LogHandler previous = pelk::setLogHandler([&agreement](const pelk::LogRecord& r) {
+        agreement.layerMessages = true;
+        agreement.layerErrors = agreement.layerErrors || r.severity == pelk::LOG_ERROR;
+        if (agreement.layerFirst.empty()) {
+            agreement.layerFirst = pelk::formatLogRecord(r);
+        }
+    });
+    const std::vector<pelk::Blueprint> read =
+        pelk::BlueprintManager::getInstance().readFile(filename);
+    // What the manager would keep: the first blueprint of a name, none empty;
+    // it says so for the others.
+    std::set<std::string> kept;
+    for (const pelk::Blueprint& bp : read) {
+        if (kept.count(bp.getName()) != 0 || (bp.getNumSolids() == 0 && bp.getNumJoints() == 0)) {
+            pelk::logWarning("pelk::BlueprintManager::addBlueprint", "not kept");
+            continue;
+        }
+        kept.insert(bp.getName());
+        std::unique_ptr<pelk::Simulator> sim(
+            pelk::createSimulator(pelk::Vec3(0.0f, -9.81f, 0.0f), kStepSize));
+        sim->instantiateBlueprint(bp);
+    }
+    pelk::setLogHandler(std::move(previous));
+    return agreement;
+}
+
 PathOutcome runBytes(const std::string& bytes) {
     static const std::string filename =
         "/tmp/vostrel_fuzz_input_" + std::to_string(static_cast<long>(getpid())) + ".xml";
@@ -147,7 +205,12 @@ PathOutcome runBytes(const std::string& bytes) {
         std::ofstream out(filename, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    const PathOutcome outcome = runFile(filename, findNames(bytes));
+    PathOutcome outcome = runFile(filename, findNames(bytes));
+    const CheckAgreement agreement = checkAgainstLayer(filename);
+    outcome.checkerAgrees = agreement.agrees();
+    if (!outcome.checkerAgrees) {
+        outcome.disagreement = agreement.describe();
+    }
     std::remove(filename.c_str());
     return outcome;
 }

@@ -13,7 +13,35 @@ struct PathOutcome {
     int joints = 0;           // joints created over all blueprints
     int nonFinitePoses = 0;   // solids whose pose was not finite after the steps
     float farthest = 0.0f;    // largest distance of a finite pose from the origin
+    // Whether the checker's findings for the file agree with what reading
+    // and instantiating it report (see checkAgainstLayer); why not, if not.
+    bool checkerAgrees = true;
+    std::string disagreement;
 };
+
+// What the blueprint checker says of a file against what the layer itself
+// reports while reading the file and instantiating every blueprint the
+// manager would keep. They agree when
+// - the checker finds an error exactly when the layer reports one (a file
+//   the checker finds unusable only for want of a blueprint is no error of
+//   the layer's), and
+// - the checker finds something whenever the layer reports anything.
+// The checker may find more than the layer says: what both ignore silently.
+struct CheckAgreement {
+    bool layerErrors = false;
+    bool layerMessages = false;
+    bool checkerErrors = false;
+    bool checkerFindings = false;
+    std::string layerFirst;    // the first line the layer reported
+    std::string checkerFirst;  // the first finding of the checker
+
+    bool agrees() const {
+        return layerErrors == checkerErrors && (!layerMessages || checkerFindings);
+    }
+    std::string describe() const;
+};
+
+CheckAgreement checkAgainstLayer(const std::string& filename);
 
 // The number of fixed steps every instantiated blueprint is advanced.
 constexpr int kSteps = 200;
@@ -34,7 +62,8 @@ std::vector<std::string> findNames(const std::string& bytes);
 // simulator.
 PathOutcome runFile(const std::string& filename, const std::vector<std::string>& names);
 
-// Writes bytes to a file private to this process and runs it.
+// Writes bytes to a file private to this process, runs it and checks it
+// against the layer.
 PathOutcome runBytes(const std::string& bytes);
 
 }  // namespace vostrel_fuzz

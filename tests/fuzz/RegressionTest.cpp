@@ -92,6 +92,8 @@ protected:
                   << outcome.nonFinitePoses << " non-finite poses, farthest " << outcome.farthest
                   << "\n";
 
+        EXPECT_TRUE(outcome.checkerAgrees) << input << ": " << outcome.disagreement;
+
         fs::path expectFile = input;
         expectFile.replace_extension(".expect");
         if (!fs::exists(expectFile)) {
@@ -125,6 +127,9 @@ protected:
 
 class Regression : public InputFile {};
 class Seed : public InputFile {};
+// The broken files of the pelk tool's tests, each made to show one kind of
+// finding: the checker must agree with the layer on every one.
+class CheckerCase : public InputFile {};
 
 TEST_P(Regression, RunsThroughTheWholePath) {
     runAndCheck();
@@ -136,6 +141,12 @@ TEST_P(Seed, RunsThroughTheWholePath) {
 
 INSTANTIATE_TEST_SUITE_P(Fuzz, Regression, testing::ValuesIn(inputsIn("regressions")), testName);
 INSTANTIATE_TEST_SUITE_P(Fuzz, Seed, testing::ValuesIn(inputsIn("corpus")), testName);
+
+TEST_P(CheckerCase, RunsThroughTheWholePath) {
+    runAndCheck();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fuzz, CheckerCase, testing::ValuesIn(inputsIn("../cli/data")), testName);
 
 TEST(FindNames, TakesEveryNameAttributeOnceWithEntitiesResolved) {
     const std::string input =

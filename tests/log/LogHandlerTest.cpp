@@ -62,6 +62,42 @@ TEST_F(LogHandlerTest, EmptyHandlerRestoresTheStandardOutputLines) {
               "Warning in pelk::Test::op: careful\n");
 }
 
+TEST_F(LogHandlerTest, SettingAHandlerGivesBackTheOneItReplaces) {
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+    EXPECT_FALSE(pelk::setLogHandler([&](const pelk::LogRecord& r) { first.push_back(r.text); }))
+        << "the default is the empty handler";
+    pelk::LogHandler replaced =
+        pelk::setLogHandler([&](const pelk::LogRecord& r) { second.push_back(r.text); });
+    pelk::logWarning("pelk::Test::op", "to the second");
+    pelk::setLogHandler(std::move(replaced));
+    pelk::logWarning("pelk::Test::op", "to the first again");
+    EXPECT_EQ(first, std::vector<std::string>{"to the first again"});
+    EXPECT_EQ(second, std::vector<std::string>{"to the second"});
+}
+
+TEST_F(LogHandlerTest, LocatedRecordsPrintTheSameLineAndReachHandlersWhole) {
+    pelk::LogRecord record{pelk::LOG_WARNING, "pelk::Test::op", "careful"};
+    record.file = "a.xml";
+    record.line = 3;
+    record.column = 7;
+    record.elementPath = "PelkBlueprint[a]/Solid[b]";
+    EXPECT_EQ(captured([&] { pelk::logRecord(record); }), "Warning in pelk::Test::op: careful\n");
+    std::vector<pelk::LogRecord> records;
+    pelk::setLogHandler([&](const pelk::LogRecord& r) { records.push_back(r); });
+    pelk::logRecord(record);
+    pelk::logError("pelk::Test::op", "plain");
+    ASSERT_EQ(records.size(), 2U);
+    EXPECT_EQ(records[0].file, "a.xml");
+    EXPECT_EQ(records[0].line, 3);
+    EXPECT_EQ(records[0].column, 7);
+    EXPECT_EQ(records[0].elementPath, "PelkBlueprint[a]/Solid[b]");
+    EXPECT_EQ(records[1].file, "");
+    EXPECT_EQ(records[1].line, 0);
+    EXPECT_EQ(records[1].column, 0);
+    EXPECT_EQ(records[1].elementPath, "");
+}
+
 TEST_F(LogHandlerTest, FormatGivesTheDefaultLine) {
     struct Case {
         pelk::LogRecord record;

@@ -33,13 +33,9 @@ TEST(WorldConstructionTest, WorldRootSpaceAndContactsAreSetUp) {
     EXPECT_DOUBLE_EQ(dWorldGetERP(world), 0.2);
     EXPECT_DOUBLE_EQ(dWorldGetCFM(world), 1e-10);
 
-    dSpaceID root = sim->getRootSpaceID();
-    EXPECT_EQ(dSpaceGetClass(root), dHashSpaceClass);
-    int minLevel = 0;
-    int maxLevel = 0;
-    dHashSpaceGetLevels(root, &minLevel, &maxLevel);
-    EXPECT_EQ(minLevel, -5);
-    EXPECT_EQ(maxLevel, 9);
+    // Sweep and prune: the cheapest kind of root space (tests/query has the
+    // kinds side by side).
+    EXPECT_EQ(dSpaceGetClass(sim->getRootSpaceID()), dSweepAndPruneSpaceClass);
 }
 
 TEST(WorldConstructionTest, NestedSpacesAreSimpleSpacesInTheirParent) {

@@ -136,6 +136,40 @@ case $case_name in
         expect_no_stdout
         [ -z "$(app_find_window)" ] || case_fail "a render window was opened"
         ;;
+    dialog_sigint_ends | dialog_sigterm_ends)
+        # While the engine's own dialog shows, a stop signal ends the program
+        # at once, with the conventional status.
+        start VOSTREL_USE_OGRE_CFG=0
+        dialog_wait || case_fail "no configuration dialog"
+        if [ "$case_name" = dialog_sigint_ends ]; then
+            app_signal INT
+            expected=130
+        else
+            app_signal TERM
+            expected=143
+        fi
+        app_wait_exit 5 || case_fail "the program did not end within 5 s"
+        [ "$APP_EXIT" = "$expected" ] || case_fail "exit code $APP_EXIT, expected $expected"
+        expect_no_stdout
+        [ -z "$(app_find_window)" ] || case_fail "a render window was opened"
+        ;;
+    running_sigint_ends | running_sigterm_ends)
+        # In the render loop the signal ends the loop in order, as Escape does.
+        start
+        app_wait_window || case_fail "no render window"
+        if [ "$case_name" = running_sigint_ends ]; then
+            app_signal INT
+            expected=130
+        else
+            app_signal TERM
+            expected=143
+        fi
+        app_wait_exit 5 || case_fail "the program did not end within 5 s"
+        [ "$APP_EXIT" = "$expected" ] || case_fail "exit code $APP_EXIT, expected $expected"
+        expect_no_stdout
+        grep -q 'Unregistering ResourceManager' "$work/Ogre.log" ||
+            case_fail "the engine was not shut down in order"
+        ;;
     no_display_message)
         work=$(app_workdir "$bin" "window-$case_name") || case_fail "cannot make the working folder"
         app_launch "$work" "$bin/shell_demo" DISPLAY=

@@ -260,26 +260,54 @@ TEST(ContactListenerTest, EachSolidHearsThePairOncePerStepFromItsSide) {
     EXPECT_FLOAT_EQ(ea.depth, eb.depth);
 }
 
-TEST(ContactListenerTest, DynamicSolidRejectingAStaticOnePassesThrough) {
-    auto sim = makeSimulator(Vec3(0, -10, 0));
-    addGround(*sim);
-    Solid* ball = pelktest::makeBall(*sim, 0, 2, 0);
-    Rejector reject(false);
-    ball->setListener(&reject);
-    run(*sim, 1.0f);
-    EXPECT_LT(ball->getPosition().y, -1.0f);
-    EXPECT_FALSE(reject.events.empty());
-}
+// A dynamic solid against a static one: the contact acts on the dynamic
+// solid unless both listeners reject it. A listener that is absent accepts.
+struct StaticPairCase {
+    const char* name;
+    int ballListener;    // -1 none, 0 rejects, 1 accepts
+    int groundListener;  // -1 none, 0 rejects, 1 accepts
+    bool fallsThrough;
+};
 
-TEST(ContactListenerTest, StaticSolidRejectingStillStopsTheDynamicOne) {
+class StaticPairTest : public testing::TestWithParam<StaticPairCase> {};
+
+TEST_P(StaticPairTest, DynamicSolidPassesThroughOnlyWhenBothReject) {
+    const StaticPairCase& c = GetParam();
     auto sim = makeSimulator(Vec3(0, -10, 0));
     Solid* ground = addGround(*sim);
-    Rejector reject(false);
-    ground->setListener(&reject);
     Solid* ball = pelktest::makeBall(*sim, 0, 2, 0);
+    Rejector ballListener(c.ballListener == 1);
+    Rejector groundListener(c.groundListener == 1);
+    if (c.ballListener >= 0) {
+        ball->setListener(&ballListener);
+    }
+    if (c.groundListener >= 0) {
+        ground->setListener(&groundListener);
+    }
     run(*sim, 2.0f);
-    EXPECT_NEAR(ball->getPosition().y, 0.5f, 0.02f);
+    if (c.fallsThrough) {
+        EXPECT_LT(ball->getPosition().y, -1.0f);
+    } else {
+        EXPECT_NEAR(ball->getPosition().y, 0.5f, 0.02f);
+    }
+    if (c.ballListener >= 0) {
+        EXPECT_FALSE(ballListener.events.empty());
+    }
+    if (c.groundListener >= 0) {
+        EXPECT_FALSE(groundListener.events.empty());
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Listeners, StaticPairTest,
+                         testing::Values(StaticPairCase{"NoListeners", -1, -1, false},
+                                         StaticPairCase{"BallRejectsGroundAccepts", 0, 1, false},
+                                         StaticPairCase{"BallRejectsGroundSilent", 0, -1, false},
+                                         StaticPairCase{"GroundRejectsBallAccepts", 1, 0, false},
+                                         StaticPairCase{"GroundRejectsBallSilent", -1, 0, false},
+                                         StaticPairCase{"BothReject", 0, 0, true}),
+                         [](const testing::TestParamInfo<StaticPairCase>& info) {
+                             return info.param.name;
+                         });
 
 struct NoContactCase {
     const char* name;

@@ -16,6 +16,8 @@ public:
         separateAxes("pelk::BallJoint::BallJoint", 0, 2);
     }
     ~BallJoint() override = default;
+
+    JointType getType() const override { return BALL_JOINT; }
 };
 
 }  // namespace pelk

@@ -6,6 +6,7 @@
 
 #include "pelk/JointData.h"
 #include "pelk/SolidData.h"
+#include "pelk/SourceLocation.h"
 
 namespace pelk {
 
@@ -18,6 +19,15 @@ public:
 
     void setName(const std::string& name) { name_ = name; }
     const std::string& getName() const { return name_; }
+
+    // The file it was read from and its "PelkBlueprint" element there; an
+    // empty file and line 0 for a blueprint made in code.
+    void setSource(const std::string& file, const SourceLocation& where) {
+        sourceFile_ = file;
+        source_ = where;
+    }
+    const std::string& getSourceFile() const { return sourceFile_; }
+    const SourceLocation& getSourceLocation() const { return source_; }
 
     // Stores a copy unless a solid of that name is already present.
     void addSolid(const SolidData& data);
@@ -38,6 +48,8 @@ private:
     std::map<std::string, SolidData> solids_;
     std::map<std::string, JointData> joints_;
     std::vector<std::vector<std::string>> spaces_;
+    std::string sourceFile_;
+    SourceLocation source_;
 };
 
 }  // namespace pelk

@@ -11,6 +11,8 @@ public:
     FixedJoint(Solid* s1, Solid* s2)
         : Joint(s1, s2, Vec3{1.0f, 0.0f, 0.0f}, Vec3{1.0f, 0.0f, 0.0f}, Vec3{1.0f, 0.0f, 0.0f}) {}
     ~FixedJoint() override = default;
+
+    JointType getType() const override { return FIXED_JOINT; }
 };
 
 }  // namespace pelk

@@ -15,6 +15,8 @@ public:
         separateAxes("pelk::Hinge2Joint::Hinge2Joint", 0, 1);
     }
     ~Hinge2Joint() override = default;
+
+    JointType getType() const override { return HINGE2_JOINT; }
 };
 
 }  // namespace pelk

@@ -11,6 +11,8 @@ public:
     HingeJoint(Solid* s1, Solid* s2, const Vec3& axis)
         : Joint(s1, s2, axis, Vec3{1.0f, 0.0f, 0.0f}, Vec3{1.0f, 0.0f, 0.0f}) {}
     ~HingeJoint() override = default;
+
+    JointType getType() const override { return HINGE_JOINT; }
 };
 
 }  // namespace pelk

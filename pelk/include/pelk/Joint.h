@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "pelk/JointData.h"
+#include "pelk/Point3.h"
 #include "pelk/Vec3.h"
 
 namespace pelk {
@@ -48,6 +50,20 @@ public:
     virtual void setAxisDriveSpeed(int axis, float speed);
     virtual void setAxisDriveForce(int axis, float maxForce);
 
+    virtual JointType getType() const = 0;
+    // How many of the axes 0 to 2 the kind has: hinge and slider 1, universal
+    // and hinge-2 2, ball 3, fixed 0.
+    int getNumAxes() const;
+    // Where the joint holds its solids together, in world coordinates, as
+    // the solids are placed now. Kinds without an anchor (slider, fixed), and
+    // joints whose engine let go of their bodies, give the point midway
+    // between the two solids.
+    virtual Point3 getAnchor() const;
+    // Axis 0 to 2 in world coordinates as the solids are turned now. The base
+    // gives the stored axis, its direction when the joint was made; (0, 0, 0)
+    // for an axis value outside 0 to 2.
+    virtual Vec3 getWorldAxis(int axis) const;
+
     void reportLoad(float load);
     bool isBroken() const { return broken; }
     void notifyBreak();
@@ -64,6 +80,10 @@ public:
 
     // The stored, normalised axis; (0, 0, 0) for an axis value outside 0 to 2.
     Vec3 getAxis(int axis) const;
+
+    // Unique among everything the owning simulator has made; 0 before the
+    // simulator takes the joint.
+    std::uint64_t getSerial() const { return serial; }
 
     Solid* getSolid1() const { return solid1; }
     Solid* getSolid2() const { return solid2; }
@@ -93,6 +113,8 @@ protected:
     void separateAxes(const char* where, int fixed, int other);
 
 private:
+    friend class Simulator;  // numbers joints and puts their load back
+
     float kd = 0.5f;
     float ks = 0.5f;
     JointBreakMode breakMode = UNBREAKABLE_MODE;
@@ -105,6 +127,7 @@ private:
     Solid* solid2;
     std::array<Vec3, 3> axes;
     std::array<std::array<float, 2>, 3> limits{};
+    std::uint64_t serial = 0;
 };
 
 }  // namespace pelk

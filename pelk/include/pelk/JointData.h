@@ -3,6 +3,7 @@
 #include <string>
 
 #include "pelk/Point3.h"
+#include "pelk/SourceLocation.h"
 #include "pelk/Vec3.h"
 
 namespace pelk {
@@ -40,6 +41,8 @@ struct JointData {
     JointBreakMode breakMode = UNBREAKABLE_MODE;
     float breakThresh = 0.0f;
     float accumThresh = 0.0f;
+    // The "Joint" element it was read from; nothing else depends on it.
+    SourceLocation source;
 };
 
 }  // namespace pelk

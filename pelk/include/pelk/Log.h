@@ -12,7 +12,9 @@ using LogHandler = std::function<void(const LogRecord&)>;
 
 // Routes the layer's messages to `handler`; an empty handler restores the
 // default, which prints each message as one line on standard output.
-void setLogHandler(LogHandler handler);
+// Returns the handler it replaces, so that a caller who listens for a while
+// can put it back.
+LogHandler setLogHandler(LogHandler handler);
 
 // The line the default handler prints, without its newline:
 // "Error in pelk::BlueprintManager::loadFile: Failed to load XML file: a.xml".
@@ -27,5 +29,7 @@ void printLogRecord(const LogRecord& record);
 // is the qualified operation, e.g. "pelk::BlueprintManager::loadJoint".
 void logError(const std::string& origin, const std::string& text);
 void logWarning(const std::string& origin, const std::string& text);
+// The same for a record that already says where it arises.
+void logRecord(LogRecord record);
 
 }  // namespace pelk

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 namespace pelk {
 
 class Joint;
@@ -9,6 +12,10 @@ class Solid;
 // forces and the engine step. Owned by the simulator.
 class Motor {
 public:
+    // What a motor holds between steps, as plain numbers (its targets), so
+    // that a simulator's state can be taken and put back.
+    using StateValues = std::array<float, 12>;
+
     Motor() = default;
     virtual ~Motor() = default;
 
@@ -21,6 +28,19 @@ public:
     // so a motor never outlives what it acts on.
     virtual bool drivesJoint(Joint* joint) const = 0;
     virtual bool drivesSolid(Solid* solid) const = 0;
+
+    // Writes what the motor holds between steps into `values`, and takes it
+    // back. A motor that holds nothing leaves both alone.
+    virtual void captureState(StateValues& /*values*/) const {}
+    virtual void restoreState(const StateValues& /*values*/) {}
+
+    // Unique among everything the owning simulator has made; 0 before the
+    // simulator takes the motor.
+    std::uint64_t getSerial() const { return serial_; }
+
+private:
+    friend class Simulator;
+    std::uint64_t serial_ = 0;
 };
 
 }  // namespace pelk

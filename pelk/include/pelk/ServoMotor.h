@@ -16,6 +16,9 @@ public:
     // True for both solids of the joint, so that destroying either solid
     // takes the servo with it.
     bool drivesSolid(Solid* solid) const override;
+    // The target, the drive speed and the drive force.
+    void captureState(StateValues& values) const override;
+    void restoreState(const StateValues& values) override;
 
     virtual void setTarget(float target) { target_ = target; }
     // A point between the joint's recorded limits of the axis; the whole

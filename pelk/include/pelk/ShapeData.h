@@ -3,6 +3,7 @@
 #include "pelk/Material.h"
 #include "pelk/Matrix44.h"
 #include "pelk/Point3.h"
+#include "pelk/SourceLocation.h"
 #include "pelk/Vec3.h"
 
 namespace pelk {
@@ -37,6 +38,8 @@ struct ShapeData {
     // The shape's pose relative to its solid.
     Matrix44 offset;
     Material material = defaultMaterial;
+    // The "Shape" element it was read from; nothing else depends on it.
+    SourceLocation source;
 };
 
 }  // namespace pelk

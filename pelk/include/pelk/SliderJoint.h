@@ -12,6 +12,8 @@ public:
     SliderJoint(Solid* s1, Solid* s2, const Vec3& axis)
         : Joint(s1, s2, axis, Vec3{1.0f, 0.0f, 0.0f}, Vec3{1.0f, 0.0f, 0.0f}) {}
     ~SliderJoint() override = default;
+
+    JointType getType() const override { return SLIDER_JOINT; }
 };
 
 }  // namespace pelk

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "pelk/Material.h"
 #include "pelk/Matrix44.h"
 #include "pelk/Point3.h"
 #include "pelk/Quaternion.h"
+#include "pelk/ShapeData.h"
 #include "pelk/TimedForce.h"
 #include "pelk/Vec3.h"
 
@@ -34,7 +36,9 @@ public:
     Solid(const Solid&) = delete;
     Solid& operator=(const Solid&) = delete;
 
-    // Copies the engine's pose into the transform and clears its mark.
+    // Copies the engine's pose into the transform and clears its mark. An
+    // engine may skip the copy when the pose cannot have changed since the
+    // last one and the transform is unmarked: the result is the same.
     virtual void syncTransformFromEngine() = 0;
     // Makes the engine use the transform as the pose; leaves the mark alone.
     virtual void applyTransformToEngine() = 0;
@@ -57,6 +61,20 @@ public:
                             const Material& m) = 0;
     virtual void addRay(const Point3& origin, const Vec3& direction, float length,
                         const Matrix44& offset, const Material& m) = 0;
+
+    // The shapes as the engine holds them now, in the order they were added.
+    virtual std::size_t getNumShapes() const = 0;
+    // Fills `shape` with shape `index` in world coordinates: its sizes and
+    // material, its offset replaced by its world pose, and for a ray the
+    // segment the engine casts. Planes are world planes already. False (and
+    // `shape` untouched) for an index past the last shape.
+    virtual bool getWorldShape(std::size_t index, ShapeData& shape) const = 0;
+    // The engine's axis-aligned bounds of every shape with finite bounds, in
+    // world coordinates. False (and low, high untouched) when there is no
+    // such shape: none at all, or planes only.
+    virtual bool getBounds(Point3& low, Point3& high) const = 0;
+    // The body's mass; 0 for a static solid.
+    virtual float getMass() const = 0;
 
     virtual void setBodyLinearVelocity(const Vec3& v) = 0;
     virtual Vec3 getBodyLinearVelocity() const = 0;
@@ -107,6 +125,11 @@ public:
     // One step's share of every queued force; called by the simulator.
     void applyQueuedForces(float stepSize);
     size_t getNumQueuedForces() const { return forces_.size(); }
+    const std::vector<TimedForce>& getQueuedForces() const { return forces_; }
+
+    // Unique among everything the owning simulator has made; 0 before the
+    // simulator takes the solid.
+    std::uint64_t getSerial() const { return serial_; }
 
 protected:
     // Hands one force to the engine for the current step (dynamic solids only).
@@ -115,13 +138,18 @@ protected:
     void setStaticFlag(bool isStatic) { isStatic_ = isStatic; }
 
 private:
+    // First, beside the object's start: the collision pass asks every
+    // touching pair for its listeners.
+    PhysicsListener* listener_ = nullptr;
+    friend class Simulator;  // numbers solids and puts their queues back
+
     std::vector<TimedForce> forces_;
     Matrix44 transform_;
     bool isStatic_;
-    PhysicsListener* listener_ = nullptr;
     void* userData_ = nullptr;
     float linearDamping_;
     float angularDamping_;
+    std::uint64_t serial_ = 0;
 };
 
 }  // namespace pelk

@@ -6,6 +6,7 @@
 
 #include "pelk/Matrix44.h"
 #include "pelk/ShapeData.h"
+#include "pelk/SourceLocation.h"
 
 namespace pelk {
 
@@ -19,6 +20,8 @@ struct SolidData {
     std::vector<ShapeData> shapes;
     // Free-form (name, value) pairs in the order added; a name may repeat.
     std::vector<std::pair<std::string, std::string>> params;
+    // The "Solid" element it was read from; nothing else depends on it.
+    SourceLocation source;
 };
 
 }  // namespace pelk

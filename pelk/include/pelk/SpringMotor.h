@@ -18,6 +18,9 @@ public:
     void update() override;
     bool drivesJoint(Joint* /*joint*/) const override { return false; }
     bool drivesSolid(Solid* solid) const override { return solid == solid_; }
+    // The target position and the three target axes.
+    void captureState(StateValues& values) const override;
+    void restoreState(const StateValues& values) override;
 
     // Springs can be switched on only; unknown kinds change nothing.
     void enableSpring(SpringKind kind);

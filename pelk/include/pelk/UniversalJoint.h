@@ -15,6 +15,8 @@ public:
         separateAxes("pelk::UniversalJoint::UniversalJoint", 0, 1);
     }
     ~UniversalJoint() override = default;
+
+    JointType getType() const override { return UNIVERSAL_JOINT; }
 };
 
 }  // namespace pelk

@@ -13,15 +13,18 @@
 #include "pelk/Quaternion.h"
 #include "pelk/ShapeData.h"
 #include "pelk/SolidData.h"
+#include "pelk/SourceLocation.h"
 #include "pelk/Vec3.h"
 
 // Blueprints
 #include "pelk/Blueprint.h"
+#include "pelk/BlueprintChecker.h"
 #include "pelk/BlueprintManager.h"
 
 // Simulation
 #include "pelk/BlueprintInstance.h"
 #include "pelk/ContactEvent.h"
+#include "pelk/DestructionListener.h"
 #include "pelk/PhysicsEngine.h"
 #include "pelk/PhysicsListener.h"
 #include "pelk/RayHit.h"
@@ -31,6 +34,12 @@
 #include "pelk/SolverQuality.h"
 #include "pelk/Space.h"
 #include "pelk/TimedForce.h"
+
+// Recording and rewinding
+#include "pelk/EngineState.h"
+#include "pelk/RestoreReport.h"
+#include "pelk/SimulatorState.h"
+#include "pelk/StepListener.h"
 
 // Joints
 #include "pelk/BallJoint.h"
@@ -50,5 +59,10 @@
 #include "pelk/SpringMotor.h"
 
 // Diagnostics
+#include "pelk/Diagnostic.h"
+#include "pelk/DebugColour.h"
+#include "pelk/DebugDraw.h"
+#include "pelk/DebugDrawFlags.h"
 #include "pelk/Log.h"
 #include "pelk/LogRecord.h"
+#include "pelk/StepStatistics.h"

@@ -1,0 +1,212 @@
+// What stepping back costs: recording every step of the shipped scene (the
+// same scene stepped with and without the history, alternately in one loop,
+// so both see the same machine load), taking and putting back the state of
+// a 10,000-solid scene, and the memory that ten seconds of history of the
+// shipped scene hold.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "BlueprintFile.h"
+#include "app/demo/PhysicsHistory.h"
+#include "pelk/Blueprint.h"
+#include "pelk/BlueprintManager.h"
+#include "pelk/Material.h"
+#include "pelk/Simulator.h"
+#include "pelk/SimulatorState.h"
+#include "pelk/Solid.h"
+
+namespace {
+
+constexpr float kFrameTime = 1.0f / 60.0f;
+// Enough frames to fill the history (ten seconds) before timing starts, so
+// that every timed capture reuses a full ring's storage.
+constexpr int kWarmUpFrames = 620;
+constexpr int kTimedFrames = 600;
+// As in the demo frame benchmark: half a second, then ten seconds timed.
+constexpr int kDemoWarmUpFrames = 30;
+
+// Every benchmark of the program reports the same counters (the CSV output
+// needs that); those that do not apply stay 0.
+void setCounters(benchmark::State& state, double plainMicros, double recordedMicros,
+                 double captureMicros, double restoreMicros, double historyMiB, double solids,
+                 double drift, double states = 0.0) {
+    state.counters["plain_us"] = plainMicros;
+    state.counters["recorded_us"] = recordedMicros;
+    state.counters["ratio"] = plainMicros > 0.0 ? recordedMicros / plainMicros : 0.0;
+    state.counters["capture_us"] = captureMicros;
+    state.counters["restore_us"] = restoreMicros;
+    state.counters["history_MiB"] = historyMiB;
+    state.counters["solids"] = solids;
+    state.counters["drift"] = drift;
+    state.counters["states"] = states;
+}
+
+// Thread CPU time in microseconds: only the work of this thread counts.
+double threadMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
+const pelk::Blueprint& shippedBlueprint() {
+    static const pelk::Blueprint blueprint = [] {
+        pelk::BlueprintManager::getInstance().loadFile(VOSTREL_DATA_DIR "/physics/vostrel.xml");
+        return pelk::BlueprintManager::getInstance().getBlueprint("vostrel");
+    }();
+    return blueprint;
+}
+
+// The shipped scene's physics as the programs make it: the demo's world,
+// the blueprint, and the player's body of two spheres at its start.
+std::unique_ptr<pelk::Simulator> shippedScene() {
+    std::unique_ptr<pelk::Simulator> simulator(
+        pelk::createSimulator(pelk::Vec3(0.0f, -19.62f, 0.0f), 0.0167f));
+    simulator->setStepSize(0.01f);
+    simulator->instantiateBlueprint(shippedBlueprint());
+    pelk::Matrix44 eye;
+    eye.translate(5.0f, 1.5f, 15.0f);
+    pelk::Solid* body = simulator->createSolid(false, eye);
+    body->addSphere(0.375f, pelk::Matrix44(), pelk::defaultMaterial);
+    pelk::Matrix44 lower;
+    lower.translate(0.0f, -1.125f, 0.0f);
+    body->addSphere(0.375f, lower, pelk::defaultMaterial);
+    return simulator;
+}
+
+double largestDrift(const pelk::Simulator& a, const pelk::Simulator& b) {
+    double drift = 0.0;
+    for (size_t i = 0; i < a.getSolids().size(); ++i) {
+        const float* m = static_cast<const pelk::Solid*>(a.getSolids()[i])->getTransform().data();
+        const float* n = static_cast<const pelk::Solid*>(b.getSolids()[i])->getTransform().data();
+        for (int k = 0; k < 16; ++k) {
+            drift = std::max(drift, static_cast<double>(std::fabs(m[k] - n[k])));
+        }
+    }
+    return drift;
+}
+
+// The shipped scene frame by frame (1/60 s), once without and once with
+// every step recorded, alternately: from the start (after as many frames as
+// the demo frame benchmark lets pass, while things still fall, swing and
+// settle), or once the scene has come to rest after ten seconds.
+void BM_HistoryRecording(benchmark::State& state) {
+    const int warmUpFrames = static_cast<int>(state.range(0));
+    std::unique_ptr<pelk::Simulator> plain = shippedScene();
+    std::unique_ptr<pelk::Simulator> recorded = shippedScene();
+    PhysicsHistory history;
+    history.attach(recorded.get());
+    for (int i = 0; i < warmUpFrames; ++i) {
+        plain->advance(kFrameTime);
+        recorded->advance(kFrameTime);
+    }
+    double plainMicros = 0.0;
+    double recordedMicros = 0.0;
+    const std::uint64_t stepsBefore = recorded->getStepCount();
+    for (auto _ : state) {
+        const double t0 = threadMicros();
+        plain->advance(kFrameTime);
+        const double t1 = threadMicros();
+        recorded->advance(kFrameTime);
+        const double t2 = threadMicros();
+        plainMicros += t1 - t0;
+        recordedMicros += t2 - t1;
+    }
+    const double frames = static_cast<double>(state.iterations());
+    const double steps = static_cast<double>(recorded->getStepCount() - stepsBefore);
+    setCounters(state, plainMicros / frames, recordedMicros / frames,
+                steps > 0.0 ? (recordedMicros - plainMicros) / steps : 0.0, 0.0,
+                static_cast<double>(history.getMemoryBytes()) / (1024.0 * 1024.0),
+                static_cast<double>(recorded->getNumSolids()), largestDrift(*plain, *recorded));
+}
+
+// The 10,000-solid, 2,000-joint scene of the blueprint benchmark, its state
+// taken and put back: each iteration one capture and one restore.
+void BM_CaptureRestore(benchmark::State& state) {
+    const int solids = static_cast<int>(state.range(0));
+    const std::string path = scratchPath("history_bench.xml");
+    if (!writeBlueprintFile(path, "history", solids, solids / 5)) {
+        state.SkipWithError("cannot write the blueprint file");
+        return;
+    }
+    pelk::BlueprintManager& manager = pelk::BlueprintManager::getInstance();
+    manager.removeBlueprint("history");
+    manager.loadFile(path);
+    std::unique_ptr<pelk::Simulator> simulator(
+        pelk::createSimulator(pelk::Vec3(0.0f, -19.62f, 0.0f), 0.01f));
+    simulator->instantiateBlueprint(manager.getBlueprint("history"));
+    std::remove(path.c_str());
+    for (int i = 0; i < 20; ++i) {
+        simulator->step();
+    }
+    pelk::SimulatorState snapshot;
+    simulator->captureState(snapshot);
+    double captureMicros = 0.0;
+    double restoreMicros = 0.0;
+    for (auto _ : state) {
+        const double t0 = threadMicros();
+        simulator->captureState(snapshot);
+        const double t1 = threadMicros();
+        simulator->restoreState(snapshot);
+        const double t2 = threadMicros();
+        captureMicros += t1 - t0;
+        restoreMicros += t2 - t1;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    setCounters(state, 0.0, 0.0, captureMicros / iterations, restoreMicros / iterations,
+                static_cast<double>(snapshot.getMemoryBytes()) / (1024.0 * 1024.0),
+                static_cast<double>(simulator->getNumSolids()), 0.0);
+}
+
+// One capture of the shipped scene into a state that held the step before
+// (as the history does), after the scene has settled.
+void BM_CaptureShippedScene(benchmark::State& state) {
+    std::unique_ptr<pelk::Simulator> simulator = shippedScene();
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        simulator->advance(kFrameTime);
+    }
+    pelk::SimulatorState snapshot;
+    simulator->captureState(snapshot);
+    for (auto _ : state) {
+        simulator->captureState(snapshot);
+        benchmark::DoNotOptimize(snapshot.solids.data());
+    }
+    setCounters(state, 0.0, 0.0, 0.0, 0.0,
+                static_cast<double>(snapshot.getMemoryBytes()) / (1024.0 * 1024.0),
+                static_cast<double>(simulator->getNumSolids()), 0.0);
+}
+
+// Ten simulated seconds of the shipped scene's history: 1,001 states.
+void BM_HistoryMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        std::unique_ptr<pelk::Simulator> simulator = shippedScene();
+        PhysicsHistory history;
+        history.attach(simulator.get());
+        while (history.getSize() < history.getCapacity()) {
+            simulator->advance(kFrameTime);
+        }
+        setCounters(state, 0.0, 0.0, 0.0, 0.0,
+                    static_cast<double>(history.getMemoryBytes()) / (1024.0 * 1024.0),
+                    static_cast<double>(simulator->getNumSolids()), 0.0,
+                    static_cast<double>(history.getSize()));
+        history.attach(nullptr);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_HistoryRecording)
+    ->Arg(kDemoWarmUpFrames)
+    ->Arg(kWarmUpFrames)
+    ->Iterations(kTimedFrames)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CaptureShippedScene)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CaptureRestore)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

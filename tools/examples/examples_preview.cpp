@@ -1,0 +1,93 @@
+// Renders a blueprint world as the demo scene shows it, after some simulated
+// seconds, seen from the world's player start, and writes a PNG. One world per
+// run (the engine allows one root per process); tools/examples/preview.sh
+// runs it for every example world under Xvfb.
+//
+//   examples_preview FILE BLUEPRINT SECONDS OUT.png [PITCH_DEGREES]
+//
+// Runs in a working folder with the programs' engine files, like the programs
+// themselves. The simulation runs in whole steps of 0.01 s, whatever the
+// frame rate, so the picture shows the world at exactly SECONDS.
+#include <OgreOverlay.h>
+#include <OgreOverlayManager.h>
+#include <OgreRenderWindow.h>
+#include <OgreRoot.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/demo/DemoApplication.h"
+#include "app/demo/PhysicalEntity.h"
+#include "app/demo/Player.h"
+#include "pelk/Blueprint.h"
+#include "pelk/BlueprintManager.h"
+#include "pelk/Simulator.h"
+#include "pelk/Solid.h"
+
+namespace {
+
+// The demo's player stands this far below its body's centre.
+constexpr float kPlayerSize = 1.5F;
+constexpr float kStep = 0.01F;
+
+void updateEntities(DemoApplication& app, float dt) {
+    for (PhysicalEntity* entity : app.getEntities()) {
+        entity->update(dt);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s FILE BLUEPRINT SECONDS OUT.png [PITCH_DEGREES]\n", argv[0]);
+        return 2;
+    }
+    const std::string file = argv[1];
+    const std::string blueprint = argv[2];
+    const float seconds = static_cast<float>(std::atof(argv[3]));
+    const std::string out = argv[4];
+    const float pitch = argc > 5 ? static_cast<float>(std::atof(argv[5])) : 0.0F;
+
+    DemoOptions options;
+    options.blueprintFile = file;
+    options.blueprintName = blueprint;
+    DemoApplication app(options);
+    if (!app.setup()) {
+        return 1;
+    }
+    // Nothing but this program moves the world: no input, no frame time.
+    app.getRoot()->removeFrameListener(app.getFrameListener());
+    if (Ogre::Overlay* stats =
+            Ogre::OverlayManager::getSingleton().getByName("Core/DebugOverlay")) {
+        stats->hide();
+    }
+
+    // The programs do not read the player's start yet: stand the player there,
+    // facing along the start's -z axis.
+    const pelk::Blueprint bp = pelk::BlueprintManager::getInstance().getBlueprint(blueprint);
+    const auto start = bp.getSolids().find("playerStart");
+    if (start != bp.getSolids().end()) {
+        const pelk::Matrix44& at = start->second.transform;
+        app.getPlayer()->getSolid()->setPosition(at[12], at[13] + kPlayerSize, at[14]);
+        app.getPlayer()->yaw(std::atan2(at[8], at[10]));
+    }
+    app.getPlayer()->pitch(-pitch * 0.017453292F);
+
+    pelk::Simulator* sim = app.getSimulator();
+    const int steps = static_cast<int>(std::lround(seconds / kStep));
+    for (int i = 0; i < steps; ++i) {
+        sim->advance(kStep);
+        updateEntities(app, kStep);
+    }
+    updateEntities(app, 0.0F);
+    // A few frames, so that the driver has everything uploaded.
+    for (int i = 0; i < 3; ++i) {
+        app.getRoot()->renderOneFrame();
+    }
+    app.getWindow()->writeContentsToFile(out);
+    std::printf("%s\n", out.c_str());
+    return 0;
+}

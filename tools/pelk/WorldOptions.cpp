@@ -1,0 +1,74 @@
+#include "WorldOptions.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "NumberOption.h"
+#include "pelk/BlueprintManager.h"
+
+namespace pelktool {
+
+void WorldOptions::addTo(CLI::App& command) {
+    command.add_option("FILE", file, "The blueprint file")->required();
+    command.add_option("--blueprint", blueprint,
+                       "Which blueprint of the file (its name); default: the first one with a "
+                       "solid or a joint");
+    command.add_option("--step", step, "Length of one fixed step in seconds")
+        ->check(finiteNumber(kMinStep, kMaxStep))
+        ->capture_default_str();
+    command.add_option("--gravity", gravity, "Gravity as x,y,z (the demo's by default)")
+        ->check(vectorOfThree(1e6))
+        ->capture_default_str();
+}
+
+pelk::Vec3 WorldOptions::gravityVector() const {
+    return readVector(gravity);
+}
+
+std::string fileProblem(const std::string& file) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    switch (status.type()) {
+        case fs::file_type::regular:
+            return std::string();
+        case fs::file_type::not_found:
+            return "no such file";
+        case fs::file_type::directory:
+            return "is a directory, not a blueprint file";
+        case fs::file_type::none:
+        case fs::file_type::unknown:
+            return "cannot be read: " + error.message();
+        default:
+            return "not a regular file (a device, pipe or socket is not read)";
+    }
+}
+
+bool WorldOptions::load(pelk::Blueprint& chosen, std::string& problem) const {
+    problem = fileProblem(file);
+    if (!problem.empty()) {
+        problem = file + ": " + problem;
+        return false;
+    }
+    const std::vector<pelk::Blueprint> read = pelk::BlueprintManager::getInstance().readFile(file);
+    std::string usable;
+    for (const pelk::Blueprint& bp : read) {
+        // The store keeps the first blueprint of a name, and none that is empty.
+        if (bp.getNumSolids() == 0 && bp.getNumJoints() == 0) {
+            continue;
+        }
+        if (blueprint.empty() || bp.getName() == blueprint) {
+            chosen = bp;
+            return true;
+        }
+        usable += (usable.empty() ? "" : ", ") + bp.getName();
+    }
+    if (read.empty() || usable.empty()) {
+        problem = file + ": no blueprint with a solid or a joint in it";
+    } else {
+        problem = file + ": no blueprint named '" + blueprint + "'; it holds " + usable;
+    }
+    return false;
+}
+
+}  // namespace pelktool

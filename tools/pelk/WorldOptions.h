@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "pelk/Blueprint.h"
+#include "pelk/Vec3.h"
+
+namespace pelktool {
+
+// What the commands that run a blueprint share: the file, which blueprint of
+// it, the step and the gravity. The defaults are the demo's world, so that a
+// headless run moves exactly as the window does.
+struct WorldOptions {
+    std::string file;
+    std::string blueprint;  // empty: the first usable one in the file
+    double step = 0.01;
+    std::string gravity = "0,-19.62,0";
+
+    static constexpr double kMinStep = 1e-5;
+    static constexpr double kMaxStep = 1.0;
+
+    void addTo(CLI::App& command);
+
+    float stepSize() const { return static_cast<float>(step); }
+    pelk::Vec3 gravityVector() const;
+
+    // Reads the file and picks the blueprint, the layer's messages about it
+    // going wherever the log handler sends them. False, with the reason in
+    // `problem`, when there is nothing to run.
+    bool load(pelk::Blueprint& chosen, std::string& problem) const;
+};
+
+// Why `file` cannot be read as a blueprint file before trying: missing, a
+// directory, a device. Empty when it is a regular file.
+std::string fileProblem(const std::string& file);
+
+}  // namespace pelktool
