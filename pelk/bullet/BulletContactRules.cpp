@@ -58,13 +58,11 @@ ContactPush choosePush(const BulletSolid& first, const BulletSolid& second, bool
         }
         return ContactPush::NONE;
     }
-    // A static side never moves; the other is pushed unless its own listener
-    // rejected the contact.
-    if (dynamic1) {
-        return accept1 ? ContactPush::BOTH : ContactPush::NONE;
-    }
-    if (dynamic2) {
-        return accept2 ? ContactPush::BOTH : ContactPush::NONE;
+    // A static side never moves, and the contact acts on the other unless
+    // both listeners rejected it (decide ended that pair before this): a
+    // dynamic solid passes through a static one only when both agree.
+    if (dynamic1 || dynamic2) {
+        return ContactPush::BOTH;
     }
     return ContactPush::NONE;
 }

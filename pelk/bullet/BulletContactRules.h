@@ -22,7 +22,8 @@ enum class ContactPush { BOTH, FIRST_ONLY, SECOND_ONLY, NONE };
 // - each pair of touching shapes is offered to the listeners of both solids
 //   once per step (the deepest point, the second solid seeing the normal
 //   reversed); a solid whose listener rejects is not pushed, and a pair both
-//   reject has no contact;
+//   reject has no contact; a dynamic solid against a static one is always
+//   pushed unless both reject;
 // - a body more than 1000 times heavier than the other is not pushed, and a
 //   rejecting body far lighter does not stop the other;
 // - each point takes the surface of the two materials: error reduction from
