@@ -20,13 +20,16 @@
 #include "app/demo/FlammableEntity.h"
 #include "app/demo/PhysicalEntity.h"
 #include "app/demo/Player.h"
+#include "app/demo/PlayerStart.h"
 #include "app/demo/SandboxControls.h"
 #include "app/demo/SceneContext.h"
 #include "pelk/Blueprint.h"
 #include "pelk/BlueprintInstance.h"
 #include "pelk/BlueprintManager.h"
 #include "pelk/Log.h"
+#include "pelk/Material.h"
 #include "pelk/Simulator.h"
+#include "pelk/Solid.h"
 #include "pelk/SolidEntry.h"
 
 namespace {
@@ -35,10 +38,8 @@ const pelk::Vec3 GRAVITY(0.0F, -19.62F, 0.0F);
 constexpr float INITIAL_STEP_SIZE = 0.0167F;
 constexpr float STEP_SIZE = 0.01F;
 
-constexpr float PLAYER_X = 5.0F;
-constexpr float PLAYER_Y = 0.0F;
-constexpr float PLAYER_Z = 15.0F;
 constexpr float PLAYER_SIZE = 1.5F;
+constexpr const char* LOAD_WORLD = "DemoApplication::loadWorld";
 
 // Where the fire of a solid that burns from the start sits, in the solid's frame.
 const pelk::Vec3 INITIAL_FIRE_OFFSET(-0.1F, 0.0F, -1.0F);
@@ -134,20 +135,66 @@ void DemoApplication::createScene() {
                             Ogre::Quaternion::IDENTITY);
 
     const size_t before = messages.getTotal();
-    pelk::BlueprintManager& manager = pelk::BlueprintManager::getInstance();
-    manager.loadFile(options.blueprintFile);
-    blueprint = manager.getBlueprint(options.blueprintName);
+    blueprint = readWorld();
+    shippedOrientation = viewOrientation(camera);
     buildScene();
     startProblems = messages.since(before);
-    startOrientation = viewOrientation(camera);
+}
+
+pelk::Blueprint DemoApplication::readWorld() {
+    pelk::BlueprintManager& manager = pelk::BlueprintManager::getInstance();
+    if (!options.blueprintName.empty()) {
+        // A file read again replaces what it held before.
+        manager.removeBlueprint(options.blueprintName);
+        manager.loadFile(options.blueprintFile);
+        return manager.getBlueprint(options.blueprintName);
+    }
+    const std::vector<pelk::Blueprint> found = manager.readFile(options.blueprintFile);
+    for (const pelk::Blueprint& each : found) {
+        manager.removeBlueprint(each.getName());
+        manager.addBlueprint(each);
+    }
+    if (found.size() == 1) {
+        return found.front();
+    }
+    if (found.empty()) {
+        pelk::logError(LOAD_WORLD, "No blueprint in " + options.blueprintFile);
+        return pelk::Blueprint();
+    }
+    std::string names;
+    for (const pelk::Blueprint& each : found) {
+        names += (names.empty() ? "" : ", ") + each.getName();
+    }
+    pelk::logError(LOAD_WORLD, options.blueprintFile + " holds " + std::to_string(found.size()) +
+                                   " blueprints (" + names +
+                                   "): name the one to open after the file");
+    return pelk::Blueprint();
+}
+
+void DemoApplication::keepPlayerFromFalling() {
+    // An empty world still has a floor, invisible at the height of the
+    // shipped ground, so that the player can stand and look around.
+    pelk::Solid* floor = simulator->createSolid(true, pelk::Matrix44());
+    float plane[4] = {0.0F, 1.0F, 0.0F, 0.0F};
+    floor->addPlane(plane, pelk::Material());
 }
 
 void DemoApplication::buildScene() {
     setUpLighting();
-    pelk::BlueprintInstance instance = simulator->instantiateBlueprint(blueprint);
+    pelk::BlueprintInstance instance =
+        simulator->instantiateBlueprint(PlayerStart::withoutMarker(blueprint));
+    if (blueprint.getNumSolids() == 0) {
+        keepPlayerFromFalling();
+    }
 
-    player = new Player(PLAYER_X, PLAYER_Y, PLAYER_Z, PLAYER_SIZE, simulator);
+    const PlayerStart start = PlayerStart::of(blueprint);
+    const pelk::Point3& feet = start.getFeet();
+    player = new Player(feet.x, feet.y, feet.z, PLAYER_SIZE, simulator);
     player->setCamera(camera);
+    startOrientation =
+        Ogre::Quaternion(Ogre::Radian(start.getYawRadians()), Ogre::Vector3::UNIT_Y) *
+        shippedOrientation;
+    setViewOrientation(camera, startOrientation);
     player->setName("player");
     entities.push_back(player);
     for (const auto& [name, joint] : instance.joints) {
@@ -196,10 +243,7 @@ void DemoApplication::resetScene() {
 SandboxHost::ReloadResult DemoApplication::reloadBlueprint() {
     ReloadResult result;
     const size_t before = messages.getTotal();
-    pelk::BlueprintManager& manager = pelk::BlueprintManager::getInstance();
-    manager.removeBlueprint(options.blueprintName);
-    manager.loadFile(options.blueprintFile);
-    const pelk::Blueprint candidate = manager.getBlueprint(options.blueprintName);
+    const pelk::Blueprint candidate = readWorld();
     check(candidate);
     result.problems = messages.since(before);
     if (!result.problems.empty() || messages.getTotal() != before) {
@@ -209,6 +253,13 @@ SandboxHost::ReloadResult DemoApplication::reloadBlueprint() {
     resetScene();
     result.loaded = true;
     return result;
+}
+
+SandboxHost::ReloadResult DemoApplication::openBlueprintFile(const std::string& file) {
+    options.blueprintFile = file;
+    // A file opened by itself shows its only blueprint.
+    options.blueprintName.clear();
+    return reloadBlueprint();
 }
 
 void DemoApplication::check(const pelk::Blueprint& candidate) {
