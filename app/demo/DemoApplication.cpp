@@ -28,6 +28,8 @@
 #include "pelk/BlueprintManager.h"
 #include "pelk/Log.h"
 #include "pelk/Material.h"
+#include "pelk/ShapeData.h"
+#include "pelk/SolidData.h"
 #include "pelk/Simulator.h"
 #include "pelk/Solid.h"
 #include "pelk/SolidEntry.h"
@@ -172,21 +174,28 @@ pelk::Blueprint DemoApplication::readWorld() {
 }
 
 void DemoApplication::keepPlayerFromFalling() {
-    // An empty world still has a floor, invisible at the height of the
-    // shipped ground, so that the player can stand and look around.
-    pelk::Solid* floor = simulator->createSolid(true, pelk::Matrix44());
-    float plane[4] = {0.0F, 1.0F, 0.0F, 0.0F};
-    floor->addPlane(plane, pelk::Material());
+    // An empty world still has the shipped ground, so that the player can
+    // stand, look around and see where it is.
+    pelk::SolidData floor;
+    floor.name = "ground";
+    floor.isStatic = true;
+    pelk::ShapeData plane;
+    plane.type = pelk::PLANE_SHAPE;
+    plane.b = 1.0F;
+    floor.shapes.push_back(plane);
+    floor.params = {{"mesh", "ground.mesh"}, {"material", "Vostrel/Ground"}};
+    pelk::Blueprint ground;
+    ground.setName("ground");
+    ground.addSolid(floor);
+    for (const auto& [name, entry] : simulator->instantiateBlueprint(ground).solids) {
+        addSolidEntity(name, entry);
+    }
 }
 
 void DemoApplication::buildScene() {
     setUpLighting();
     pelk::BlueprintInstance instance =
         simulator->instantiateBlueprint(PlayerStart::withoutMarker(blueprint));
-    if (blueprint.getNumSolids() == 0) {
-        keepPlayerFromFalling();
-    }
-
     const PlayerStart start = PlayerStart::of(blueprint);
     const pelk::Point3& feet = start.getFeet();
     player = new Player(feet.x, feet.y, feet.z, PLAYER_SIZE, simulator);
@@ -203,6 +212,9 @@ void DemoApplication::buildScene() {
 
     for (const auto& [name, entry] : instance.solids) {
         addSolidEntity(name, entry);
+    }
+    if (blueprint.getNumSolids() == 0) {
+        keepPlayerFromFalling();
     }
     PhysicalEntity::updateAll(entities, 0.0F);
 }

@@ -152,10 +152,10 @@ TEST_F(OpenWorldAppTest, AWorldGivenByFileAloneOpensItsOnlyBlueprintAtItsPlayerS
 }
 
 // A file or name that gives no world: the error panel says why, the world is
-// empty, and the player stands on an invisible floor and can look around.
+// empty but for the ground, and the player stands on it and can look around.
 void expectEmptyWorldThePlayerStandsIn(DemoApplication& application, pelk::Simulator& simulator) {
     EXPECT_EQ(application.getLoadedBlueprint().getNumSolids(), 0);
-    // The player's body and the floor.
+    // The player's body and the ground.
     EXPECT_EQ(simulator.getSolids().size(), 2U);
 }
 
