@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # A short scripted tour of a demo program in a private Xvfb (no display needed):
 # looks around, walks, grabs the crate ahead, blows the flammable objects away
-# with key 2, and takes screenshots on the way.
+# with key 2, and takes screenshots on the way. Then it opens each example
+# world of data/physics/examples and takes one picture of it, a few seconds
+# in, for the README's gallery.
 #   bash tools/tour.sh [vostrel|vostrel_b]
 # BUILD_DIR names the build folder (default build); the screenshots end up in
-# out/tour/<program>/ under the repository, or out/tour/<program>-bullet/ when
+# out/tour/<program>/ and the gallery in out/tour/<program>/gallery/ under the
+# repository (GALLERY=0 skips the gallery), or out/tour/<program>-bullet/ when
 # PELK_ENGINE=bullet runs the program on Bullet.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -90,4 +93,29 @@ mkdir -p "$out"
 cp "$work"/screenshot_*.png "$out"/ 2>/dev/null
 count=$(find "$out" -name 'screenshot_*.png' | wc -l)
 say "$count screenshots in $out"
+[ "$count" -gt 0 ] || exit 1
+
+# The gallery: each example world as it opens from the command line, at its
+# own player start, after a few seconds of physics.
+[ "${GALLERY:-1}" = 1 ] || exit 0
+mkdir -p "$out/gallery"
+for world in "$root"/data/physics/examples/*.xml; do
+    name=$(basename "$world" .xml)
+    rm -f "$work"/screenshot_*.png
+    app_launch "$work" "$bin/$program" -- "$world"
+    if ! app_wait_window; then
+        say "$name: no window"
+        continue
+    fi
+    sleep 2
+    app_key f 0.3  # the statistics panel off: the world alone
+    sleep "${GALLERY_WAIT:-4}"
+    shots=0
+    shot "gallery: $name"
+    cp "$work/screenshot_1.png" "$out/gallery/$name.png" 2>/dev/null
+    app_key Escape 0.3
+    app_wait_exit 60 || say "$name: the program had to be stopped"
+done
+count=$(find "$out/gallery" -name '*.png' | wc -l)
+say "$count pictures in $out/gallery"
 [ "$count" -gt 0 ]

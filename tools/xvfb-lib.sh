@@ -80,7 +80,8 @@ xvfb_stop() {
     XVFB_DIR=
 }
 
-# app_launch <working folder> <program> [more environment assignments...]: starts
+# app_launch <working folder> <program> [more environment assignments...]
+#            [-- program arguments...]: starts
 # the program in the background in the working folder (normally <build>/bin, or a
 # folder beside it holding copies of the engine files) with VOSTREL_USE_OGRE_CFG=1
 # (pass VOSTREL_USE_OGRE_CFG=0 to get the dialog). A program name without a slash
@@ -89,6 +90,12 @@ xvfb_stop() {
 app_launch() {
     local bin=$1 program=$2
     shift 2
+    local assignments=()
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+        assignments+=("$1")
+        shift
+    done
+    if [ $# -gt 0 ]; then shift; fi
     case $program in
         */*) ;;
         *) program=./$program ;;
@@ -98,7 +105,8 @@ app_launch() {
     APP_WINDOW=
     (
         cd "$bin" || exit 127
-        exec env VOSTREL_USE_OGRE_CFG=1 "$@" timeout -k 3 "$APP_TIMEOUT" "$program"
+        exec env VOSTREL_USE_OGRE_CFG=1 "${assignments[@]}" timeout -k 3 "$APP_TIMEOUT" \
+            "$program" "$@"
     ) >"$APP_DIR/stdout" 2>"$APP_DIR/stderr" &
     APP_PID=$!
 }

@@ -163,9 +163,17 @@ void DebugViews::frameUpdated(float dt) {
     }
     drawWorld();
     if (profiling && simulator != nullptr) {
-        // A paused frame made no step: its physics took no time.
-        profiler.addPhysics(simulatedSeconds > 0.0F ? simulator->getAdvanceStatistics()
-                                                    : pelk::StepStatistics());
+        // A frame without a step (paused, or stepped back) took no physics
+        // time; the world it shows is still counted.
+        pelk::StepStatistics physics = simulator->getAdvanceStatistics();
+        if (simulatedSeconds <= 0.0F) {
+            physics.collisionNanoseconds = 0;
+            physics.solverNanoseconds = 0;
+            physics.layerNanoseconds = 0;
+            physics.totalNanoseconds = 0;
+            physics.steps = 0;
+        }
+        profiler.addPhysics(physics);
         profiler.addEntityTime(entitySeconds);
     }
     drawPanels();

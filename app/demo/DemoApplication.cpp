@@ -20,13 +20,18 @@
 #include "app/demo/FlammableEntity.h"
 #include "app/demo/PhysicalEntity.h"
 #include "app/demo/Player.h"
+#include "app/demo/PlayerStart.h"
 #include "app/demo/SandboxControls.h"
 #include "app/demo/SceneContext.h"
 #include "pelk/Blueprint.h"
 #include "pelk/BlueprintInstance.h"
 #include "pelk/BlueprintManager.h"
 #include "pelk/Log.h"
+#include "pelk/Material.h"
+#include "pelk/ShapeData.h"
+#include "pelk/SolidData.h"
 #include "pelk/Simulator.h"
+#include "pelk/Solid.h"
 #include "pelk/SolidEntry.h"
 
 namespace {
@@ -35,10 +40,8 @@ const pelk::Vec3 GRAVITY(0.0F, -19.62F, 0.0F);
 constexpr float INITIAL_STEP_SIZE = 0.0167F;
 constexpr float STEP_SIZE = 0.01F;
 
-constexpr float PLAYER_X = 5.0F;
-constexpr float PLAYER_Y = 0.0F;
-constexpr float PLAYER_Z = 15.0F;
 constexpr float PLAYER_SIZE = 1.5F;
+constexpr const char* LOAD_WORLD = "DemoApplication::loadWorld";
 
 // Where the fire of a solid that burns from the start sits, in the solid's frame.
 const pelk::Vec3 INITIAL_FIRE_OFFSET(-0.1F, 0.0F, -1.0F);
@@ -134,20 +137,73 @@ void DemoApplication::createScene() {
                             Ogre::Quaternion::IDENTITY);
 
     const size_t before = messages.getTotal();
-    pelk::BlueprintManager& manager = pelk::BlueprintManager::getInstance();
-    manager.loadFile(options.blueprintFile);
-    blueprint = manager.getBlueprint(options.blueprintName);
+    blueprint = readWorld();
+    shippedOrientation = viewOrientation(camera);
     buildScene();
     startProblems = messages.since(before);
-    startOrientation = viewOrientation(camera);
+}
+
+pelk::Blueprint DemoApplication::readWorld() {
+    pelk::BlueprintManager& manager = pelk::BlueprintManager::getInstance();
+    if (!options.blueprintName.empty()) {
+        // A file read again replaces what it held before.
+        manager.removeBlueprint(options.blueprintName);
+        manager.loadFile(options.blueprintFile);
+        return manager.getBlueprint(options.blueprintName);
+    }
+    const std::vector<pelk::Blueprint> found = manager.readFile(options.blueprintFile);
+    for (const pelk::Blueprint& each : found) {
+        manager.removeBlueprint(each.getName());
+        manager.addBlueprint(each);
+    }
+    if (found.size() == 1) {
+        return found.front();
+    }
+    if (found.empty()) {
+        pelk::logError(LOAD_WORLD, "No blueprint in " + options.blueprintFile);
+        return pelk::Blueprint();
+    }
+    std::string names;
+    for (const pelk::Blueprint& each : found) {
+        names += (names.empty() ? "" : ", ") + each.getName();
+    }
+    pelk::logError(LOAD_WORLD, options.blueprintFile + " holds " + std::to_string(found.size()) +
+                                   " blueprints (" + names +
+                                   "): name the one to open after the file");
+    return pelk::Blueprint();
+}
+
+void DemoApplication::keepPlayerFromFalling() {
+    // An empty world still has the shipped ground, so that the player can
+    // stand, look around and see where it is.
+    pelk::SolidData floor;
+    floor.name = "ground";
+    floor.isStatic = true;
+    pelk::ShapeData plane;
+    plane.type = pelk::PLANE_SHAPE;
+    plane.b = 1.0F;
+    floor.shapes.push_back(plane);
+    floor.params = {{"mesh", "ground.mesh"}, {"material", "Vostrel/Ground"}};
+    pelk::Blueprint ground;
+    ground.setName("ground");
+    ground.addSolid(floor);
+    for (const auto& [name, entry] : simulator->instantiateBlueprint(ground).solids) {
+        addSolidEntity(name, entry);
+    }
 }
 
 void DemoApplication::buildScene() {
     setUpLighting();
-    pelk::BlueprintInstance instance = simulator->instantiateBlueprint(blueprint);
-
-    player = new Player(PLAYER_X, PLAYER_Y, PLAYER_Z, PLAYER_SIZE, simulator);
+    pelk::BlueprintInstance instance =
+        simulator->instantiateBlueprint(PlayerStart::withoutMarker(blueprint));
+    const PlayerStart start = PlayerStart::of(blueprint);
+    const pelk::Point3& feet = start.getFeet();
+    player = new Player(feet.x, feet.y, feet.z, PLAYER_SIZE, simulator);
     player->setCamera(camera);
+    startOrientation =
+        Ogre::Quaternion(Ogre::Radian(start.getYawRadians()), Ogre::Vector3::UNIT_Y) *
+        shippedOrientation;
+    setViewOrientation(camera, startOrientation);
     player->setName("player");
     entities.push_back(player);
     for (const auto& [name, joint] : instance.joints) {
@@ -156,6 +212,9 @@ void DemoApplication::buildScene() {
 
     for (const auto& [name, entry] : instance.solids) {
         addSolidEntity(name, entry);
+    }
+    if (blueprint.getNumSolids() == 0) {
+        keepPlayerFromFalling();
     }
     PhysicalEntity::updateAll(entities, 0.0F);
 }
@@ -196,10 +255,7 @@ void DemoApplication::resetScene() {
 SandboxHost::ReloadResult DemoApplication::reloadBlueprint() {
     ReloadResult result;
     const size_t before = messages.getTotal();
-    pelk::BlueprintManager& manager = pelk::BlueprintManager::getInstance();
-    manager.removeBlueprint(options.blueprintName);
-    manager.loadFile(options.blueprintFile);
-    const pelk::Blueprint candidate = manager.getBlueprint(options.blueprintName);
+    const pelk::Blueprint candidate = readWorld();
     check(candidate);
     result.problems = messages.since(before);
     if (!result.problems.empty() || messages.getTotal() != before) {
@@ -209,6 +265,13 @@ SandboxHost::ReloadResult DemoApplication::reloadBlueprint() {
     resetScene();
     result.loaded = true;
     return result;
+}
+
+SandboxHost::ReloadResult DemoApplication::openBlueprintFile(const std::string& file) {
+    options.blueprintFile = file;
+    // A file opened by itself shows its only blueprint.
+    options.blueprintName.clear();
+    return reloadBlueprint();
 }
 
 void DemoApplication::check(const pelk::Blueprint& candidate) {

@@ -2,8 +2,8 @@
 
 #include <OgreQuaternion.h>
 
-#include <memory>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +51,7 @@ public:
 
     void resetScene() override;
     ReloadResult reloadBlueprint() override;
+    ReloadResult openBlueprintFile(const std::string& file) override;
     // Made with the frame listener; none before.
     SandboxControls* getSandbox() const { return sandbox.get(); }
 
@@ -66,6 +67,12 @@ protected:
 
 private:
     static pelk::Simulator* makeSimulator();
+    // Reads the world's file and picks its blueprint: the one named in the
+    // options, or the file's only one when none is named. Empty, with a
+    // message, when there is none to pick.
+    pelk::Blueprint readWorld();
+    // An empty world gets the shipped ground to stand on.
+    void keepPlayerFromFalling();
     // The light, the blueprint's solids and the player, from `blueprint`.
     void buildScene();
     // Every entity and scene node of the scene, and the simulator, go; a new
@@ -83,6 +90,8 @@ private:
     DemoOptions options;
     RecentMessages messages;
     pelk::Blueprint blueprint;
+    // The camera's way at the shipped start, and at the blueprint's start.
+    Ogre::Quaternion shippedOrientation = Ogre::Quaternion::IDENTITY;
     Ogre::Quaternion startOrientation = Ogre::Quaternion::IDENTITY;
     std::vector<pelk::LogRecord> startProblems;
     std::unique_ptr<SandboxControls> sandbox;

@@ -59,6 +59,11 @@ bool DemoFrameListener::frameStarted(const Ogre::FrameEvent& event) {
     if (sandbox != nullptr) {
         // May build the scene again, with a new player and simulator.
         sandbox->handleKeys(snapshot, dt);
+        // Of several files dropped at once, the last one is opened.
+        const std::vector<std::string> dropped = takeDroppedFiles();
+        if (!dropped.empty()) {
+            sandbox->open(dropped.back());
+        }
         sandbox->watchBlueprint(secondsNow());
     }
     if (debugViews != nullptr) {

@@ -2,11 +2,27 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <iostream>
+#include <string>
 
 #include "app/demo/DemoApplication.h"
+#include "app/demo/DemoArguments.h"
 
-int runDemoProgram(int /*argc*/, char** /*argv*/, const DemoOptions& options) {
+int runDemoProgram(int argc, char** argv, const DemoOptions& options) {
+    DemoOptions chosen = options;
+    std::string out;
+    std::string err;
+    switch (DemoArguments::parse(argc, argv, chosen, out, err)) {
+        case DemoArguments::EXIT_OK:
+            std::cout << out << std::flush;
+            return 0;
+        case DemoArguments::EXIT_USAGE:
+            std::cerr << err << std::flush;
+            return DemoArguments::USAGE_STATUS;
+        case DemoArguments::RUN:
+            break;
+    }
     std::srand(static_cast<unsigned int>(std::time(nullptr)));
-    DemoApplication application(options);
+    DemoApplication application(chosen);
     return application.run();
 }

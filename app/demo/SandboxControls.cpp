@@ -76,7 +76,16 @@ void SandboxControls::reset() {
 }
 
 void SandboxControls::reload() {
-    const SandboxHost::ReloadResult result = host.reloadBlueprint();
+    showReloadResult(host.reloadBlueprint());
+}
+
+void SandboxControls::open(const std::string& file) {
+    const SandboxHost::ReloadResult result = host.openBlueprintFile(file);
+    watcher = BlueprintWatcher(host.getBlueprintFile());
+    showReloadResult(result);
+}
+
+void SandboxControls::showReloadResult(const SandboxHost::ReloadResult& result) {
     // Whatever came of it, the file as it is now has been read.
     watcher.markSeen();
     if (result.loaded) {

@@ -58,6 +58,10 @@ public:
     // Reads the file again and rebuilds the scene from it (F5, or a change
     // on disk); a file with problems keeps the running scene and shows them.
     void reload();
+    // Opens another blueprint file (one dropped on the window): from now on
+    // it is the file that F5 and the watcher read. Its problems keep the
+    // running scene, as a reload's do.
+    void open(const std::string& file);
     void reset();
 
     bool isPaused() const { return paused; }
@@ -70,6 +74,7 @@ public:
     HelpPanel::State helpState() const;
 
 private:
+    void showReloadResult(const SandboxHost::ReloadResult& result);
     struct RepeatKey {
         int key;
         float heldFor = 0.0F;

@@ -36,6 +36,9 @@ public:
     // Reads the blueprint file again. Only a file that loads without a single
     // message replaces the blueprint, and then the scene is reset from it.
     virtual ReloadResult reloadBlueprint() = 0;
+    // Makes `file` the blueprint file from now on (its only blueprint is
+    // shown) and reads it as reloadBlueprint does.
+    virtual ReloadResult openBlueprintFile(const std::string& file) = 0;
 
 protected:
     SandboxHost() = default;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/shell/ImGuiLayer.h"
 #include "app/shell/InputReader.h"
@@ -49,6 +50,8 @@ public:
     // devices (once). Lets tests and scripted runs drive the listener exactly.
     void injectSnapshot(const InputSnapshot& snapshot);
     const InputSnapshot& getSnapshot() const { return snapshot; }
+    // Files dropped on the window since the last call (see InputReader).
+    std::vector<std::string> takeDroppedFiles() { return inputReader->takeDroppedFiles(); }
 
     // Panels drawn with Dear ImGui over the scene (see ImGuiLayer); none until
     // enablePanels. Once enabled, every captured frame starts an ImGui frame.

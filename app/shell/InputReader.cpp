@@ -142,6 +142,12 @@ int InputReader::keyCodeOf(int sdlScancode) {
     return KC_UNASSIGNED;
 }
 
+std::vector<std::string> InputReader::takeDroppedFiles() {
+    std::vector<std::string> files;
+    files.swap(droppedFiles_);
+    return files;
+}
+
 const InputSnapshot& InputReader::capture() {
     snapshot_.clear();
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
@@ -175,6 +181,12 @@ const InputSnapshot& InputReader::capture() {
                 break;
             case SDL_MOUSEWHEEL:
                 wheel += event.wheel.y;
+                break;
+            case SDL_DROPFILE:
+                if (event.drop.file != nullptr) {
+                    droppedFiles_.emplace_back(event.drop.file);
+                    SDL_free(event.drop.file);
+                }
                 break;
             default:
                 break;

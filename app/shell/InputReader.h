@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "app/shell/InputSnapshot.h"
 
 // Reads keyboard and mouse through SDL2 once per frame and hands out the result
@@ -23,6 +26,10 @@ public:
     // or the process told to quit).
     bool isCloseRequested() const { return closeRequested_; }
 
+    // The files dropped on the window since the last call, in the order
+    // they came; handed out once.
+    std::vector<std::string> takeDroppedFiles();
+
     // The InputKey of an SDL scan code (by key name); KC_UNASSIGNED for keys
     // the listeners have no name for.
     static int keyCodeOf(int sdlScancode);
@@ -30,4 +37,5 @@ public:
 private:
     InputSnapshot snapshot_;
     bool closeRequested_ = false;
+    std::vector<std::string> droppedFiles_;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -309,3 +310,31 @@ TEST(RunOutput, ProgressBarShowsOnlyOnATerminalAndOnlyForLongRuns) {
 }
 
 }  // namespace
+
+TEST(BenchOutput, TellsRatesStepTimesTheEnginesSplitAndTheRealTimeFactor) {
+    const clitest::Outcome outcome =
+        runPelk({"bench", clitest::kShippedScene, "--steps", "40", "--repeat", "2"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    const std::vector<std::string> lines = clitest::linesOf(outcome.out);
+    ASSERT_EQ(lines.size(), 6u) << outcome.out;
+    EXPECT_EQ(lines[0].rfind("blueprint      vostrel (" + clitest::kShippedScene + "): ", 0), 0u)
+        << lines[0];
+    EXPECT_EQ(lines[1], "steps          2 x 40 of 10 ms");
+    EXPECT_EQ(lines[2].rfind("steps/s        ", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3].rfind("ms per step    median ", 0), 0u) << lines[3];
+    // The three parts of the step time add up to the whole.
+    double collision = -1.0;
+    double solver = -1.0;
+    double layer = -1.0;
+    ASSERT_EQ(std::sscanf(lines[4].c_str(),
+                          "split          collision %lf %%  solver %lf %%  layer %lf %%",
+                          &collision, &solver, &layer),
+              3)
+        << lines[4];
+    EXPECT_GT(collision, 0.0);
+    EXPECT_GT(solver, 0.0);
+    EXPECT_GT(layer, 0.0);
+    EXPECT_NEAR(collision + solver + layer, 100.0, 0.2);
+    EXPECT_EQ(lines[5].rfind("real-time      ", 0), 0u) << lines[5];
+}

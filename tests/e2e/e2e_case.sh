@@ -507,6 +507,46 @@ case $case_name in
         end_with_escape
         expect_no_stdout
         ;;
+    opens_the_world_given_on_the_command_line)
+        # The example world's own start: the player looks down the domino
+        # run, not at the shipped scene's hearth.
+        start vostrel -- ../../data/physics/examples/dominoes.xml
+        shoot dominoes.png
+        expect_no_stdout
+        kill -0 "$APP_PID" 2>/dev/null || case_fail "the program ended"
+        flames=$(flame_fraction dominoes.png)
+        gt 0.001 "$flames" || case_fail "the shipped scene's fire shows ($flames)"
+        end_with_escape
+        ;;
+    a_missing_world_shows_why_and_keeps_running)
+        start vostrel_b -- no-such-world.xml
+        sleep 2
+        shoot missing.png
+        shown=$(red_fraction missing.png "$ERRORS")
+        gt "$shown" 0.002 || case_fail "no error panel for the missing file (red $shown)"
+        mouse_steps 40 0 10
+        sleep 1
+        shoot turned.png
+        kill -0 "$APP_PID" 2>/dev/null || case_fail "the program ended"
+        expected=$'Error in pelk::BlueprintManager::loadFile: Failed to load XML file: no-such-world.xml\nError in DemoApplication::loadWorld: No blueprint in no-such-world.xml'
+        diff <(printf '%s\n' "$expected") "$APP_DIR/stdout" || case_fail "unexpected standard output"
+        end_with_escape
+        ;;
+    help_and_bad_arguments)
+        # No window for these: the answer comes before the engine starts.
+        tree=$(mktemp -d "${TMPDIR:-/tmp}/vostrel-e2e.XXXXXX")
+        (cd "$bin" && ./vostrel --help) >"$tree/help" 2>&1 || case_fail "--help failed"
+        head -1 "$tree/help" | grep -qx 'Usage: vostrel \[FILE \[BLUEPRINT\]\]' ||
+            case_fail "--help does not start with the usage"
+        grep -q '^  F5  ' "$tree/help" || case_fail "--help does not list the keys"
+        (cd "$bin" && ./vostrel_b --fullscreen) >"$tree/out" 2>"$tree/err"
+        code=$?
+        [ "$code" = 2 ] || case_fail "an unknown option ended with $code, not 2"
+        [ ! -s "$tree/out" ] || case_fail "an unknown option printed on standard output"
+        printf '%s\n' "vostrel_b: unknown option --fullscreen" "Usage: vostrel_b [FILE [BLUEPRINT]]" \
+            "Try 'vostrel_b --help' for more." | diff - "$tree/err" ||
+            case_fail "unexpected message for an unknown option"
+        ;;
     *)
         case_fail "unknown case"
         ;;

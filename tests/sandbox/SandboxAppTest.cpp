@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/demo/DebugViews.h"
 #include "app/demo/DemoApplication.h"
 #include "app/demo/DemoFrameListener.h"
 #include "app/demo/FireEntity.h"
@@ -637,6 +638,51 @@ TEST_F(SandboxAppTest, AFireThatBurntOutStaysOutWhenSteppingBackAcrossIt) {
     EXPECT_EQ(sandbox->getHistory().getFiresGone(), out);
     EXPECT_NE(status().find("gone since then: " + std::to_string(out) + " fire"), std::string::npos)
         << status();
+}
+
+}  // namespace
+
+namespace {
+
+// The profiler and the video follow the world's own steps: a paused frame
+// shows no physics time (but the world as it stands), and adds no frames to
+// a recording; the steps made by N and by play do.
+TEST_F(SandboxAppTest, TheProfilerAndTheRecordingCountOnlyTheStepsMade) {
+    // The video goes to the working folder, one of the test's own.
+    start();
+    DebugViews* views = listener->getDebugViews();
+    ASSERT_NE(views, nullptr);
+    frame({KC_G});
+    frame({KC_V});
+    ASSERT_TRUE(views->isRecording()) << views->getShownMessage();
+    frame({}, 0.1F);
+    const pelk::StepStatistics& played = views->getProfiler().getLastPhysics();
+    EXPECT_EQ(played.steps, 10U);
+    EXPECT_GT(played.totalNanoseconds, 0);
+    const int framesWhilePlaying = views->getRecorder().getFramesWritten();
+
+    press(KC_SPACE);
+    for (int i = 0; i < 10; ++i) {
+        frame({}, 0.1F);
+    }
+    const pelk::StepStatistics& paused = views->getProfiler().getLastPhysics();
+    EXPECT_EQ(paused.steps, 0U);
+    EXPECT_EQ(paused.totalNanoseconds, 0);
+    EXPECT_EQ(paused.awakeSolids + paused.sleepingSolids + paused.staticSolids,
+              simulator()->getSolids().size());
+    EXPECT_EQ(views->getRecorder().getFramesWritten(), framesWhilePlaying);
+
+    // Thirty single steps are 0.3 simulated seconds: nine more frames.
+    for (int i = 0; i < 30; ++i) {
+        press(KC_N);
+    }
+    EXPECT_EQ(views->getRecorder().getFramesWritten(), framesWhilePlaying + 9);
+    // Steps back add nothing either.
+    press(KC_LEFT);
+    press(KC_LEFT);
+    EXPECT_EQ(views->getRecorder().getFramesWritten(), framesWhilePlaying + 9);
+    frame({KC_V});
+    EXPECT_FALSE(views->isRecording());
 }
 
 }  // namespace

@@ -356,9 +356,19 @@ TEST(HelpPanelTest, ListsEveryKeyOfTheProgramAndTheState) {
         names.emplace_back(keys[i].key);
         EXPECT_STRNE(keys[i].action, "");
     }
-    for (const char* key :
-         {"W A S D", "mouse", "left button", "1", "2", "Space", "N", "[  ]", "Left  Right",
-          "Backspace", "F5", "Enter", "H", "F", "Print Screen", "R", "P", "Escape"}) {
+    for (const char* key : {"W A S D",     "mouse",
+                            "left button", "1",
+                            "2",           "Space",
+                            "N",           "[  ]",
+                            "Left  Right", "Backspace",
+                            "F5",          "Enter",
+                            "H",           "C",
+                            "J",           "B",
+                            "G",           "I",
+                            "V",           "drop a file",
+                            "F",           "Print Screen",
+                            "R",           "P",
+                            "Escape"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), key), names.end()) << key;
     }
 

@@ -256,7 +256,7 @@ little. The hinges hold the bridge's own weight, but give way when the heavy
 crate above falls on it; the crate crashes through to the ground.
 """)
     # On top of the left bank, looking along the bridge.
-    player_start(w, (-5.7, 2, 1.5), (3, 0, 0))
+    player_start(w, (-2, 0, 11), (0, 0, 0))
     ground(w)
     planks, width, span, deck = 10, 0.8, 7.95, 2.0
     # The planks' ends lie on a circle through the two banks' edges.

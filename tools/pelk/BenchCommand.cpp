@@ -10,6 +10,8 @@
 #include "LayerMessages.h"
 #include "NumberOption.h"
 #include "World.h"
+#include "pelk/Simulator.h"
+#include "pelk/StepStatistics.h"
 
 namespace pelktool {
 
@@ -39,8 +41,9 @@ void BenchCommand::addTo(CLI::App& app) {
         ->capture_default_str();
     command_->footer(
         "Prints steps per second, the wall time of one step in milliseconds (median, minimum\n"
-        "and maximum over every step of every repetition) and the real-time factor (simulated\n"
-        "seconds per wall-clock second). Building the world is not timed. The layer's\n"
+        "and maximum over every step of every repetition), the engine's split of the step time\n"
+        "into collision detection, solver and the layer's own work, and the real-time factor\n"
+        "(simulated seconds per wall-clock second). Building the world is not timed. The layer's\n"
         "messages go to standard error.\n"
         "Exit status: 0 measured, 1 measured but the layer reported errors, 2 nothing to run.");
 }
@@ -64,20 +67,25 @@ int BenchCommand::run() const {
     ms.reserve(static_cast<size_t>(steps_ * repeat_));
     size_t solids = 0;
     int joints = 0;
+    // The engine's own split of every step, summed.
+    double collisionNs = 0.0;
+    double solverNs = 0.0;
+    double layerNs = 0.0;
     for (long long r = 0; r < repeat_; ++r) {
         World world(bp, world_.gravityVector(), world_.stepSize());
+        world.simulator().setStatisticsEnabled(true);
         solids = world.bodies().size();
         joints = world.jointsBuilt();
         for (long long s = 0; s < steps_; ++s) {
             const Clock::time_point before = Clock::now();
             world.step();
             ms.push_back(std::chrono::duration<float, std::milli>(Clock::now() - before).count());
+            const pelk::StepStatistics& split = world.simulator().getAdvanceStatistics();
+            collisionNs += static_cast<double>(split.collisionNanoseconds);
+            solverNs += static_cast<double>(split.solverNanoseconds);
+            layerNs += static_cast<double>(split.layerNanoseconds);
         }
     }
-
-    // Where the engine gives its own step statistics (collision, solver and
-    // the layer's share of a step), their split of the step time belongs
-    // here, printed after the step times. The layer offers none yet.
 
     const double total = std::accumulate(ms.begin(), ms.end(), 0.0);
     const double mean = total / static_cast<double>(ms.size());
@@ -98,6 +106,14 @@ int BenchCommand::run() const {
     text += line;
     text += "ms per step    median " + milliseconds(median) + "  min " + milliseconds(minimum) +
             "  max " + milliseconds(maximum) + "\n";
+    const double measured = collisionNs + solverNs + layerNs;
+    if (measured > 0.0) {
+        std::snprintf(line, sizeof line,
+                      "split          collision %.1f %%  solver %.1f %%  layer %.1f %%\n",
+                      100.0 * collisionNs / measured, 100.0 * solverNs / measured,
+                      100.0 * layerNs / measured);
+        text += line;
+    }
     std::snprintf(line, sizeof line, "real-time      %.1fx\n",
                   mean > 0.0 ? step * 1000.0 / mean : 0.0);
     text += line;
