@@ -14,9 +14,8 @@ int dofOf(int axis) {
 
 }  // namespace
 
-BulletBallJoint::BulletBallJoint(BulletSimulator& simulator, Solid* s1, Solid* s2,
-                                 const Point3& anchor, const Vec3& axis0, const Vec3& axis1,
-                                 const Vec3& axis2)
+BulletBallJoint::BulletBallJoint(BulletHost& simulator, Solid* s1, Solid* s2, const Point3& anchor,
+                                 const Vec3& axis0, const Vec3& axis1, const Vec3& axis2)
     : BallJoint(s1, s2, axis0, axis1, axis2) {
     const Point3 at = checkedAnchor("pelk::BulletBallJoint::BulletBallJoint", anchor, s1, s2);
     attach(simulator, s1, s2, jointFrame(at, getAxis(0), getAxis(2)));

@@ -14,7 +14,7 @@ namespace pelk {
 // axis 1 from them, as ODE's angular motor does.
 class BulletBallJoint : public BulletJoint, public BallJoint {
 public:
-    BulletBallJoint(BulletSimulator& simulator, Solid* s1, Solid* s2, const Point3& anchor,
+    BulletBallJoint(BulletHost& simulator, Solid* s1, Solid* s2, const Point3& anchor,
                     const Vec3& axis0, const Vec3& axis1, const Vec3& axis2);
     ~BulletBallJoint() override = default;
 

@@ -10,7 +10,7 @@ namespace pelk {
 // limits are only recorded.
 class BulletFixedJoint : public BulletJoint, public FixedJoint {
 public:
-    BulletFixedJoint(BulletSimulator& simulator, Solid* s1, Solid* s2);
+    BulletFixedJoint(BulletHost& simulator, Solid* s1, Solid* s2);
     ~BulletFixedJoint() override = default;
 
     void updateBreakState() override;

@@ -19,7 +19,7 @@ bool isHinge2Axis(int axis) {
 
 }  // namespace
 
-BulletHinge2Joint::BulletHinge2Joint(BulletSimulator& simulator, Solid* s1, Solid* s2,
+BulletHinge2Joint::BulletHinge2Joint(BulletHost& simulator, Solid* s1, Solid* s2,
                                      const Point3& anchor, const Vec3& axis0, const Vec3& axis1)
     : Hinge2Joint(s1, s2, axis0, axis1) {
     const Point3 at = checkedAnchor("pelk::BulletHinge2Joint::BulletHinge2Joint", anchor, s1, s2);

@@ -13,7 +13,7 @@ namespace pelk {
 // locked with the stops' stiffness, so it gives like a spring.
 class BulletHinge2Joint : public BulletJoint, public Hinge2Joint {
 public:
-    BulletHinge2Joint(BulletSimulator& simulator, Solid* s1, Solid* s2, const Point3& anchor,
+    BulletHinge2Joint(BulletHost& simulator, Solid* s1, Solid* s2, const Point3& anchor,
                       const Vec3& axis0, const Vec3& axis1);
     ~BulletHinge2Joint() override = default;
 

@@ -8,7 +8,7 @@ namespace {
 constexpr int kTurn = 3;  // angular x
 }  // namespace
 
-BulletHingeJoint::BulletHingeJoint(BulletSimulator& simulator, Solid* s1, Solid* s2,
+BulletHingeJoint::BulletHingeJoint(BulletHost& simulator, Solid* s1, Solid* s2,
                                    const Point3& anchor, const Vec3& axis)
     : HingeJoint(s1, s2, axis) {
     const Point3 at = checkedAnchor("pelk::BulletHingeJoint::BulletHingeJoint", anchor, s1, s2);

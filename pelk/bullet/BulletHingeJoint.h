@@ -11,7 +11,7 @@ namespace pelk {
 // only free one. It has one axis, so every axis value reaches it.
 class BulletHingeJoint : public BulletJoint, public HingeJoint {
 public:
-    BulletHingeJoint(BulletSimulator& simulator, Solid* s1, Solid* s2, const Point3& anchor,
+    BulletHingeJoint(BulletHost& simulator, Solid* s1, Solid* s2, const Point3& anchor,
                      const Vec3& axis);
     ~BulletHingeJoint() override = default;
 

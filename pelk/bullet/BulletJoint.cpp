@@ -5,7 +5,7 @@
 #include "pelk/Finite.h"
 #include "pelk/Log.h"
 #include "pelk/bullet/BulletConvert.h"
-#include "pelk/bullet/BulletSimulator.h"
+#include "pelk/bullet/BulletHost.h"
 #include "pelk/bullet/BulletSolid.h"
 
 namespace pelk {
@@ -24,8 +24,7 @@ BulletJoint::~BulletJoint() {
     detach();
 }
 
-void BulletJoint::attach(BulletSimulator& simulator, Solid* s1, Solid* s2,
-                         const btTransform& frame) {
+void BulletJoint::attach(BulletHost& simulator, Solid* s1, Solid* s2, const btTransform& frame) {
     simulator_ = &simulator;
     auto* b1 = static_cast<BulletSolid*>(s1);
     auto* b2 = static_cast<BulletSolid*>(s2);
@@ -51,7 +50,7 @@ void BulletJoint::attach(BulletSimulator& simulator, Solid* s1, Solid* s2,
     // Two dynamic solids held together never collide; a solid held to a
     // static one still collides with it, as on ODE.
     const bool bothDynamic = dynamic1_ != nullptr && dynamic2_ != nullptr;
-    simulator.getWorld()->addConstraint(constraint_.get(), bothDynamic);
+    simulator.getDynamicsWorld()->addConstraint(constraint_.get(), bothDynamic);
     if (dynamic1_ != nullptr) {
         dynamic1_->attachJoint(this);
     }
@@ -64,7 +63,7 @@ void BulletJoint::detach() {
     if (!constraint_) {
         return;
     }
-    if (btDiscreteDynamicsWorld* world = simulator_->getWorld()) {
+    if (btDiscreteDynamicsWorld* world = simulator_->getDynamicsWorld()) {
         world->removeConstraint(constraint_.get());
     }
     constraint_.reset();
@@ -91,7 +90,7 @@ float BulletJoint::softness(float kd) const {
     // for c below 1. g / (1 + g) keeps the order (stiff stays stiff: 7e-7 for
     // kd 1) within that bound; Bullet's softest row still makes half of its
     // correction, where ODE's makes a sixth at kd 0.5.
-    const float g = stopCFM(kd) / simulator_->getStepSize();
+    const float g = stopCFM(kd) / simulator_->getFixedStepSize();
     return g / (1.0f + g);
 }
 

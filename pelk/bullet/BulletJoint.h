@@ -8,9 +8,11 @@
 #include "pelk/Point3.h"
 #include "pelk/Vec3.h"
 
+#include "pelk/bullet/BulletJointLink.h"
+
 namespace pelk {
 
-class BulletSimulator;
+class BulletHost;
 class BulletSolid;
 class Solid;
 
@@ -28,7 +30,7 @@ class Solid;
 //
 // Degree-of-freedom numbers (dof) are Bullet's: 0-2 the linear x, y, z, 3-5
 // the angular ones.
-class BulletJoint {
+class BulletJoint : public BulletJointLink {
 public:
     virtual ~BulletJoint();
 
@@ -38,7 +40,7 @@ public:
     // Takes the constraint out of the world for good: the joint constrains
     // nothing from then on, answers 0 and only records what it is given.
     // Happens when one of its dynamic solids turns static or is destroyed.
-    void detach();
+    void detach() override;
     bool isAttached() const { return constraint_ != nullptr; }
 
     // Null once detached.
@@ -52,7 +54,7 @@ protected:
 
     // Builds the constraint between the two solids with the joint frame given
     // in world coordinates, every axis locked, and puts it into the world.
-    void attach(BulletSimulator& simulator, Solid* s1, Solid* s2, const btTransform& frame);
+    void attach(BulletHost& simulator, Solid* s1, Solid* s2, const btTransform& frame);
     // Frees an axis (or limits it when low < high, locks it when they are
     // equal), in Bullet's units: radians for angular dofs.
     void setStops(int dof, btScalar low, btScalar high);
@@ -106,7 +108,7 @@ protected:
     static Point3 checkedAnchor(const char* where, const Point3& anchor, Solid* s1, Solid* s2);
 
 private:
-    BulletSimulator* simulator_ = nullptr;
+    BulletHost* simulator_ = nullptr;
     BulletSolid* dynamic1_ = nullptr;
     BulletSolid* dynamic2_ = nullptr;
     // Which bodies' feedback counts towards the load; kept after detaching,

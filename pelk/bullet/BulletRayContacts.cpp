@@ -6,7 +6,6 @@
 #include "pelk/bullet/BulletConvert.h"
 #include "pelk/bullet/BulletShape.h"
 #include "pelk/bullet/BulletSolid.h"
-#include "pelk/bullet/BulletWorld.h"
 
 namespace pelk {
 
@@ -59,14 +58,7 @@ void BulletRayContacts::removeSolid(BulletSolid* solid) {
 }
 
 bool BulletRayContacts::worldRay(const BulletShape& ray, btVector3& from, btVector3& to) {
-    if (!(ray.length > 0.0f)) {
-        return false;
-    }
-    const btTransform pose = ray.solid->getBody()->getWorldTransform() * toBulletPose(ray.offset);
-    const btVector3 direction = (pose.getBasis() * toBullet(ray.direction)).normalized();
-    from = pose(toBullet(ray.origin));
-    to = from + direction * ray.length;
-    return true;
+    return BulletSolid::worldRay(ray, from, to);
 }
 
 void BulletRayContacts::castAll(const btCollisionWorld& world, const btVector3& from,
@@ -75,7 +67,7 @@ void BulletRayContacts::castAll(const btCollisionWorld& world, const btVector3& 
     world.rayTest(from, to, collector);
 }
 
-void BulletRayContacts::tellListeners(const BulletWorld& world) const {
+void BulletRayContacts::tellListeners(const btCollisionWorld& world) const {
     for (BulletSolid* solid : solids_) {
         for (const auto& shape : solid->getShapes()) {
             if (shape->type == RAY_SHAPE) {
@@ -85,7 +77,7 @@ void BulletRayContacts::tellListeners(const BulletWorld& world) const {
     }
 }
 
-void BulletRayContacts::tellListenersOf(const BulletWorld& world, const BulletShape& ray) {
+void BulletRayContacts::tellListenersOf(const btCollisionWorld& world, const BulletShape& ray) {
     btVector3 from;
     btVector3 to;
     if (!worldRay(ray, from, to)) {

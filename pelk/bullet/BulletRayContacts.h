@@ -7,7 +7,6 @@
 namespace pelk {
 
 class BulletSolid;
-class BulletWorld;
 struct BulletShape;
 
 // Ray shapes on Bullet. Bullet has no shape that is a ray, so a ray shape is
@@ -35,7 +34,7 @@ public:
     const std::vector<BulletSolid*>& getSolids() const { return solids_; }
 
     // Tells the listeners what this step's rays cross.
-    void tellListeners(const BulletWorld& world) const;
+    void tellListeners(const btCollisionWorld& world) const;
 
     // Where a ray shape starts and ends in the world now; false for a ray
     // that reaches nowhere (zero length).
@@ -46,7 +45,7 @@ public:
                         std::vector<Hit>& hits);
 
 private:
-    static void tellListenersOf(const BulletWorld& world, const BulletShape& ray);
+    static void tellListenersOf(const btCollisionWorld& world, const BulletShape& ray);
 
     std::vector<BulletSolid*> solids_;
 };

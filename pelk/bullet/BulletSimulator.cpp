@@ -86,6 +86,10 @@ bool BulletSimulator::isReleased(const char* where) const {
     return true;
 }
 
+btDiscreteDynamicsWorld* BulletSimulator::getDynamicsWorld() const {
+    return world_.get();
+}
+
 BulletSleepRule BulletSimulator::getSleepRule() const {
     BulletSleepRule rule = sleepRule_;
     rule.restTime = std::max(static_cast<float>(restSteps_) * getStepSize(), restSeconds_);

@@ -9,6 +9,7 @@
 
 #include "pelk/Simulator.h"
 #include "pelk/bullet/BulletContactSolver.h"
+#include "pelk/bullet/BulletHost.h"
 #include "pelk/bullet/BulletRayContacts.h"
 #include "pelk/bullet/BulletWorld.h"
 
@@ -23,7 +24,7 @@ class BulletSpace;
 // solver serves every solver quality but the exact one, which Bullet's MLCP
 // solver with its Dantzig method serves. Each simulator keeps all of its
 // state, so several may live side by side.
-class BulletSimulator : public Simulator, private BulletCollisionObserver {
+class BulletSimulator : public Simulator, public BulletHost, private BulletCollisionObserver {
 public:
     BulletSimulator(const Vec3& gravity, float stepSize);
     ~BulletSimulator() override;
@@ -63,12 +64,16 @@ public:
     BulletWorld* getWorld() const { return world_.get(); }
     BulletRayContacts& getRayContacts() { return rays_; }
     // The rule the next step will use.
-    BulletSleepRule getSleepRule() const;
+    BulletSleepRule getSleepRule() const override;
     // Stands for the world in joints with a static solid and for the immovable
     // side of one-sided contacts; never in the world itself.
-    btRigidBody& getFixedBody() const { return *fixedBody_; }
+    btRigidBody& getFixedBody() const override { return *fixedBody_; }
     // The shape of a body without shapes (one for all, it holds nothing).
-    btCollisionShape& getEmptyShape() { return emptyShape_; }
+    btCollisionShape& getEmptyShape() override { return emptyShape_; }
+    btDiscreteDynamicsWorld* getDynamicsWorld() const override;
+    float getFixedStepSize() const override { return getStepSize(); }
+    void addRaySolid(BulletSolid* solid) override { rays_.addSolid(solid); }
+    void removeRaySolid(BulletSolid* solid) override { rays_.removeSolid(solid); }
     bool usesExactSolver() const { return exactSolverInUse_; }
     int getSolverIterations() const { return iterations_; }
 

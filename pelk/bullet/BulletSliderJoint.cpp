@@ -8,8 +8,7 @@ namespace {
 constexpr int kSlide = 0;  // linear x
 }  // namespace
 
-BulletSliderJoint::BulletSliderJoint(BulletSimulator& simulator, Solid* s1, Solid* s2,
-                                     const Vec3& axis)
+BulletSliderJoint::BulletSliderJoint(BulletHost& simulator, Solid* s1, Solid* s2, const Vec3& axis)
     : SliderJoint(s1, s2, axis) {
     attach(simulator, s1, s2, jointFrame(frameOrigin(s1, s2), getAxis(0), Vec3()));
     freeAxis(kSlide);

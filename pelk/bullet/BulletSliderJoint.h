@@ -12,7 +12,7 @@ namespace pelk {
 // started.
 class BulletSliderJoint : public BulletJoint, public SliderJoint {
 public:
-    BulletSliderJoint(BulletSimulator& simulator, Solid* s1, Solid* s2, const Vec3& axis);
+    BulletSliderJoint(BulletHost& simulator, Solid* s1, Solid* s2, const Vec3& axis);
     ~BulletSliderJoint() override = default;
 
     void setKd(float kd) override;

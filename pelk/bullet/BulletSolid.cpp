@@ -9,8 +9,7 @@
 #include "pelk/Log.h"
 #include "pelk/Orientation.h"
 #include "pelk/bullet/BulletConvert.h"
-#include "pelk/bullet/BulletJoint.h"
-#include "pelk/bullet/BulletSimulator.h"
+#include "pelk/bullet/BulletJointLink.h"
 #include "pelk/bullet/BulletSpace.h"
 
 namespace pelk {
@@ -92,7 +91,7 @@ Vec3 scaled(const Vec3& v, float f) {
 
 }  // namespace
 
-BulletSolid::BulletSolid(BulletSimulator& simulator, const BulletSpace* space, bool isStatic,
+BulletSolid::BulletSolid(BulletHost& simulator, const BulletSpace* space, bool isStatic,
                          float linearDamping, float angularDamping, const Matrix44& transform)
     : Solid(isStatic, linearDamping, angularDamping),
       simulator_(simulator),
@@ -125,9 +124,9 @@ BulletSolid::BulletSolid(BulletSimulator& simulator, const BulletSpace* space, b
 BulletSolid::~BulletSolid() {
     detachJoints();
     if (numRays_ > 0) {
-        simulator_.getRayContacts().removeSolid(this);
+        simulator_.removeRaySolid(this);
     }
-    btDiscreteDynamicsWorld* world = simulator_.getWorld();
+    btDiscreteDynamicsWorld* world = simulator_.getDynamicsWorld();
     if (world != nullptr) {
         for (const auto& shape : shapes_) {
             if (shape->planeObject) {
@@ -140,13 +139,13 @@ BulletSolid::~BulletSolid() {
 }
 
 void BulletSolid::addToWorld() {
-    if (btDiscreteDynamicsWorld* world = simulator_.getWorld()) {
+    if (btDiscreteDynamicsWorld* world = simulator_.getDynamicsWorld()) {
         world->addRigidBody(&body_);
     }
 }
 
 void BulletSolid::removeFromWorld() {
-    if (btDiscreteDynamicsWorld* world = simulator_.getWorld()) {
+    if (btDiscreteDynamicsWorld* world = simulator_.getDynamicsWorld()) {
         world->removeRigidBody(&body_);
     }
 }
@@ -157,7 +156,7 @@ void BulletSolid::refreshBounds() {
     if (!isStatic() && body_.isActive()) {
         return;
     }
-    if (btDiscreteDynamicsWorld* world = simulator_.getWorld()) {
+    if (btDiscreteDynamicsWorld* world = simulator_.getDynamicsWorld()) {
         if (body_.getBroadphaseHandle() != nullptr) {
             world->updateSingleAabb(&body_);
         }
@@ -279,7 +278,7 @@ bool BulletSolid::getWorldShape(std::size_t index, ShapeData& shape) const {
         // The segment the step casts (BulletRayContacts::worldRay).
         btVector3 from;
         btVector3 to;
-        if (BulletRayContacts::worldRay(held, from, to)) {
+        if (worldRay(held, from, to)) {
             shape.origin = toPoint3(from);
             shape.direction = toVec3((to - from).normalized());
         } else {
@@ -303,7 +302,7 @@ bool BulletSolid::getBounds(Point3& low, Point3& high) const {
         if (shape->type == RAY_SHAPE) {
             btVector3 from;
             btVector3 to;
-            if (!BulletRayContacts::worldRay(*shape, from, to)) {
+            if (!worldRay(*shape, from, to)) {
                 from = shapePose(*shape)(toBullet(shape->origin));
                 to = from;
             }
@@ -407,7 +406,7 @@ void BulletSolid::addRay(const Point3& origin, const Vec3& direction, float leng
     shape->solid = this;
     shapes_.push_back(std::move(shape));
     if (numRays_++ == 0) {
-        simulator_.getRayContacts().addSolid(this);
+        simulator_.addRaySolid(this);
     }
 }
 
@@ -442,7 +441,7 @@ void BulletSolid::addPlane(float abcd[4], const Material& m) {
     shape->planeObject->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
     shape->planeObject->setUserPointer(this);
     shape->planeObject->setContactProcessingThreshold(0);
-    if (btDiscreteDynamicsWorld* world = simulator_.getWorld()) {
+    if (btDiscreteDynamicsWorld* world = simulator_.getDynamicsWorld()) {
         world->addCollisionObject(shape->planeObject.get(), btBroadphaseProxy::StaticFilter,
                                   btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     }
@@ -662,11 +661,11 @@ void BulletSolid::shiftMassCenter(const Vec3& d) {
     setBodyMass(shifted, "pelk::BulletSolid::shiftMassCenter");
 }
 
-void BulletSolid::attachJoint(BulletJoint* joint) {
+void BulletSolid::attachJoint(BulletJointLink* joint) {
     joints_.push_back(joint);
 }
 
-void BulletSolid::forgetJoint(BulletJoint* joint) {
+void BulletSolid::forgetJoint(BulletJointLink* joint) {
     joints_.erase(std::remove(joints_.begin(), joints_.end(), joint), joints_.end());
 }
 
@@ -723,6 +722,17 @@ void BulletSolid::applyForceToEngine(const TimedForce& f) {
             body_.applyForce(v, p - pose.getOrigin());
             break;
     }
+}
+
+bool BulletSolid::worldRay(const BulletShape& ray, btVector3& from, btVector3& to) {
+    if (!(ray.length > 0.0f) || ray.solid == nullptr) {
+        return false;
+    }
+    const btTransform pose = ray.solid->getBody()->getWorldTransform() * toBulletPose(ray.offset);
+    const btVector3 direction = (pose.getBasis() * toBullet(ray.direction)).normalized();
+    from = pose(toBullet(ray.origin));
+    to = from + direction * ray.length;
+    return true;
 }
 
 }  // namespace pelk

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "pelk/Solid.h"
+#include "pelk/bullet/BulletHost.h"
 #include "pelk/bullet/BulletMass.h"
 #include "pelk/bullet/BulletShape.h"
 
 namespace pelk {
 
-class BulletJoint;
-class BulletSimulator;
+class BulletJointLink;
 class BulletSpace;
 
 // A solid on Bullet: one rigid body, static (no mass) or dynamic, that is in
@@ -29,8 +29,8 @@ class BulletSpace;
 // forces and sizes are refused with a warning and the old state is kept.
 class BulletSolid : public Solid {
 public:
-    BulletSolid(BulletSimulator& simulator, const BulletSpace* space, bool isStatic,
-                float linearDamping, float angularDamping, const Matrix44& transform);
+    BulletSolid(BulletHost& simulator, const BulletSpace* space, bool isStatic, float linearDamping,
+                float angularDamping, const Matrix44& transform);
     ~BulletSolid() override;
 
     void syncTransformFromEngine() override;
@@ -81,7 +81,7 @@ public:
     const std::vector<std::unique_ptr<BulletShape>>& getShapes() const { return shapes_; }
     // Null for the root space.
     const BulletSpace* getSpace() const { return space_; }
-    BulletSimulator& getSimulator() const { return simulator_; }
+    BulletHost& getSimulator() const { return simulator_; }
     // The body's mass as Bullet's mass record holds it; 0 while static.
     double getBodyMass() const { return isStatic() ? 0.0 : mass_.getMass(); }
     const BulletMass& getMassRecord() const { return mass_; }
@@ -95,8 +95,11 @@ public:
     void applyGravity(const Vec3& gravity);
 
     // Joints on this solid; a joint detaches itself from both its solids.
-    void attachJoint(BulletJoint* joint);
-    void forgetJoint(BulletJoint* joint);
+    void attachJoint(BulletJointLink* joint);
+    // The segment a ray shape of a solid covers in the world now, which the
+    // step casts; false for a ray of no length.
+    static bool worldRay(const BulletShape& ray, btVector3& from, btVector3& to);
+    void forgetJoint(BulletJointLink* joint);
 
     // Marks the solid as found by the touching-solids query numbered stamp;
     // true the first time for that query.
@@ -121,14 +124,14 @@ private:
     void refreshBounds();
     void applyDamping();
 
-    BulletSimulator& simulator_;
+    BulletHost& simulator_;
     const BulletSpace* space_;
     // Within the solid, so that the layer's pass over its solids finds the
     // body where it finds the solid.
     btRigidBody body_;
     std::unique_ptr<btCompoundShape> compound_;
     std::vector<std::unique_ptr<BulletShape>> shapes_;
-    std::vector<BulletJoint*> joints_;
+    std::vector<BulletJointLink*> joints_;
     BulletMass mass_;
     int numRays_ = 0;
     int queryStamp_ = 0;

@@ -4,7 +4,7 @@
 
 namespace pelk {
 
-class BulletSimulator;
+class BulletHost;
 
 // A space on Bullet is a record only: Bullet's broadphase, one dynamic tree
 // over the whole world, needs no grouping of shapes, and spaces never
@@ -13,14 +13,14 @@ class BulletSimulator;
 // for the root space).
 class BulletSpace : public Space {
 public:
-    BulletSpace(const BulletSimulator* owner, const BulletSpace* parent)
+    BulletSpace(const BulletHost* owner, const BulletSpace* parent)
         : owner_(owner), parent_(parent) {}
 
-    const BulletSimulator* getOwner() const { return owner_; }
+    const BulletHost* getOwner() const { return owner_; }
     const BulletSpace* getParent() const { return parent_; }
 
 private:
-    const BulletSimulator* owner_;
+    const BulletHost* owner_;
     const BulletSpace* parent_;
 };
 

@@ -16,7 +16,7 @@ bool isUniversalAxis(int axis) {
 
 }  // namespace
 
-BulletUniversalJoint::BulletUniversalJoint(BulletSimulator& simulator, Solid* s1, Solid* s2,
+BulletUniversalJoint::BulletUniversalJoint(BulletHost& simulator, Solid* s1, Solid* s2,
                                            const Point3& anchor, const Vec3& axis0,
                                            const Vec3& axis1)
     : UniversalJoint(s1, s2, axis0, axis1) {

@@ -12,7 +12,7 @@ namespace pelk {
 // locked.
 class BulletUniversalJoint : public BulletJoint, public UniversalJoint {
 public:
-    BulletUniversalJoint(BulletSimulator& simulator, Solid* s1, Solid* s2, const Point3& anchor,
+    BulletUniversalJoint(BulletHost& simulator, Solid* s1, Solid* s2, const Point3& anchor,
                          const Vec3& axis0, const Vec3& axis1);
     ~BulletUniversalJoint() override = default;
 

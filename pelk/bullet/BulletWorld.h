@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "pelk/bullet/BulletSleepRule.h"
+
 namespace pelk {
 
 class BulletRayContacts;
@@ -16,18 +18,6 @@ public:
 
 protected:
     ~BulletCollisionObserver() = default;
-};
-
-// When resting bodies fall asleep, per simulator: Bullet keeps the time a
-// body must rest in one variable for the whole process, so the world judges
-// it itself from these values.
-struct BulletSleepRule {
-    bool enabled = true;
-    // Speed below which a body counts as resting (length per second and
-    // radians per second).
-    float threshold = 0.1f;
-    // How long a body must rest before it falls asleep, in seconds.
-    float restTime = 0.3f;
 };
 
 // Bullet's discrete world with the layer's hooks in its step: after the
