@@ -16,6 +16,12 @@ namespace pelk {
 
 namespace {
 
+// Bullet tries a plane against turned copies of a shape until its manifold
+// holds this many points: four, so that a box resting on a plane is held at
+// its four corners as on ODE (Bullet's own default stops at three).
+constexpr int kPlaneContactTries = 6;
+constexpr int kPlaneContactPoints = 4;
+
 bool isAwakeBody(const btCollisionObject* object) {
     return !object->isStaticOrKinematicObject() && object->isActive();
 }
@@ -32,7 +38,7 @@ BulletSimulator::BulletSimulator(const Vec3& gravity, float stepSize) : Simulato
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
     // A shape that lands flat on a plane gets all its corners at once, as
     // ODE gives them, not one corner per step that tips it over.
-    configuration_->setPlaneConvexMultipointIterations();
+    configuration_->setPlaneConvexMultipointIterations(kPlaneContactTries, kPlaneContactPoints);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     iterativeSolver_ =
