@@ -27,11 +27,7 @@
 #include "pelk/BlueprintInstance.h"
 #include "pelk/BlueprintManager.h"
 #include "pelk/Log.h"
-#include "pelk/Material.h"
-#include "pelk/ShapeData.h"
-#include "pelk/SolidData.h"
 #include "pelk/Simulator.h"
-#include "pelk/Solid.h"
 #include "pelk/SolidEntry.h"
 
 namespace {
@@ -173,25 +169,6 @@ pelk::Blueprint DemoApplication::readWorld() {
     return pelk::Blueprint();
 }
 
-void DemoApplication::keepPlayerFromFalling() {
-    // An empty world still has the shipped ground, so that the player can
-    // stand, look around and see where it is.
-    pelk::SolidData floor;
-    floor.name = "ground";
-    floor.isStatic = true;
-    pelk::ShapeData plane;
-    plane.type = pelk::PLANE_SHAPE;
-    plane.b = 1.0F;
-    floor.shapes.push_back(plane);
-    floor.params = {{"mesh", "ground.mesh"}, {"material", "Vostrel/Ground"}};
-    pelk::Blueprint ground;
-    ground.setName("ground");
-    ground.addSolid(floor);
-    for (const auto& [name, entry] : simulator->instantiateBlueprint(ground).solids) {
-        addSolidEntity(name, entry);
-    }
-}
-
 void DemoApplication::buildScene() {
     setUpLighting();
     pelk::BlueprintInstance instance =
@@ -212,9 +189,6 @@ void DemoApplication::buildScene() {
 
     for (const auto& [name, entry] : instance.solids) {
         addSolidEntity(name, entry);
-    }
-    if (blueprint.getNumSolids() == 0) {
-        keepPlayerFromFalling();
     }
     PhysicalEntity::updateAll(entities, 0.0F);
 }

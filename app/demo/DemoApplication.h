@@ -71,8 +71,6 @@ private:
     // options, or the file's only one when none is named. Empty, with a
     // message, when there is none to pick.
     pelk::Blueprint readWorld();
-    // An empty world gets the shipped ground to stand on.
-    void keepPlayerFromFalling();
     // The light, the blueprint's solids and the player, from `blueprint`.
     void buildScene();
     // Every entity and scene node of the scene, and the simulator, go; a new

@@ -151,15 +151,17 @@ TEST_F(OpenWorldAppTest, AWorldGivenByFileAloneOpensItsOnlyBlueprintAtItsPlayerS
     EXPECT_LT(std::abs(settled.x + 11.0F), 0.5F) << "the player wandered off the start";
 }
 
-// A file or name that gives no world: the error panel says why, the world is
-// empty but for the ground, and the player stands on it and can look around.
-void expectEmptyWorldThePlayerStandsIn(DemoApplication& application, pelk::Simulator& simulator) {
+// A file or name that gives no world: the error panel says why, and the
+// world is empty, as when the shipped file is missing: the sky, the light and
+// the player, who can still look around.
+void expectEmptyWorld(DemoApplication& application, pelk::Simulator& simulator) {
     EXPECT_EQ(application.getLoadedBlueprint().getNumSolids(), 0);
-    // The player's body and the ground.
-    EXPECT_EQ(simulator.getSolids().size(), 2U);
+    ASSERT_EQ(application.getEntities().size(), 1U);
+    EXPECT_EQ(application.getEntities()[0], application.getPlayer());
+    EXPECT_EQ(simulator.getSolids().size(), 1U);  // the player's body
 }
 
-TEST_F(OpenWorldAppTest, AMissingFileShowsTheErrorsInAnEmptyWorldThePlayerStandsIn) {
+TEST_F(OpenWorldAppTest, AMissingFileShowsTheErrorsInAnEmptyWorldToLookAround) {
     start("no/such/world.xml", "");
     EXPECT_EQ(output,
               "Error in pelk::BlueprintManager::loadFile: Failed to load XML file: "
@@ -171,11 +173,9 @@ TEST_F(OpenWorldAppTest, AMissingFileShowsTheErrorsInAnEmptyWorldThePlayerStands
     EXPECT_EQ(errors.getFile(), "no/such/world.xml");
     ASSERT_EQ(errors.getEntries().size(), 2U);
     EXPECT_EQ(errors.getEntries()[1].text, "No blueprint in no/such/world.xml");
-    expectEmptyWorldThePlayerStandsIn(*application, *simulator());
+    expectEmptyWorld(*application, *simulator());
 
-    const float startY = playerFeet().y;
-    frames(90);
-    EXPECT_NEAR(playerFeet().y, startY, 0.05F) << "the player fell";
+    frames(30);
     // Looking around still turns the view.
     const auto before = lookDirection();
     InputSnapshot mouse;
@@ -192,9 +192,9 @@ TEST_F(OpenWorldAppTest, ABlueprintNameTheFileLacksShowsTheErrorsInAnEmptyWorld)
               "Error in pelk::BlueprintManager::getBlueprint: Invalid blueprint requested\n");
     frames(1);
     ASSERT_TRUE(sandbox->getErrors().isVisible());
-    expectEmptyWorldThePlayerStandsIn(*application, *simulator());
-    frames(60);
-    EXPECT_GT(playerFeet().y, -0.1F);
+    expectEmptyWorld(*application, *simulator());
+    frames(30);
+    EXPECT_TRUE(sandbox->getErrors().isVisible()) << "the panel stays until dismissed";
 }
 
 TEST_F(OpenWorldAppTest, AFileOfSeveralBlueprintsWithoutANameSaysWhichItHolds) {
@@ -213,7 +213,7 @@ TEST_F(OpenWorldAppTest, AFileOfSeveralBlueprintsWithoutANameSaysWhichItHolds) {
     EXPECT_EQ(output, "Error in DemoApplication::loadWorld: " + file +
                           " holds 2 blueprints (chain, bridge): name the one to open after "
                           "the file\n");
-    expectEmptyWorldThePlayerStandsIn(*application, *simulator());
+    expectEmptyWorld(*application, *simulator());
 }
 
 TEST_F(OpenWorldAppTest, ADroppedFileOpensAndBecomesTheFileThatIsWatched) {
