@@ -237,4 +237,32 @@ END {
                 counter[k, "drift"]
         }
     }
+
+    print ""
+    print "9. Engines: time per step through pelk on ODE and on Bullet, both stepped alternately"
+    printf "%-22s %12s %12s %9s\n", "", "ODE", "Bullet", "speedup"
+    split("125 1000 4000", sizes, " ")
+    for (i = 1; i <= 3; ++i) {
+        k = "BM_EnginePile/" sizes[i]
+        if (!(k in us)) continue
+        printf "%-22s %12s %12s %9.2f\n", "pile of " sizes[i], fmt(counter[k, "ode_us"]),
+            fmt(counter[k, "bullet_us"]), counter[k, "speedup"]
+    }
+    k = "BM_EngineScene"
+    if (k in us) {
+        printf "%-22s %12s %12s %9.2f\n", "shipped scene", fmt(counter[k, "ode_us"]),
+            fmt(counter[k, "bullet_us"]), counter[k, "speedup"]
+    }
+    printf "%-8s %12s %14s %8s %12s %10s\n", "N", "pelk Bullet", "direct Bullet", "ratio", "ratio cv",
+        "drift"
+    for (i = 1; i <= 3; ++i) {
+        k = "BM_BulletOverhead/" sizes[i]
+        if (!(k in us)) continue
+        rcv = "-"
+        if (counterMean[k, "ratio"] > 0) {
+            rcv = sprintf("%.1f%%", 100 * counterDev[k, "ratio"] / counterMean[k, "ratio"])
+        }
+        printf "%-8s %12s %14s %8.3f %12s %10g\n", sizes[i], fmt(counter[k, "bullet_us"]),
+            fmt(counter[k, "direct_us"]), counter[k, "ratio"], rcv, counter[k, "drift"]
+    }
 }

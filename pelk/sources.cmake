@@ -25,6 +25,7 @@ set(PELK_PUBLIC_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Material.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Matrix44.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Motor.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/PhysicsEngine.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/PhysicsListener.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Point3.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Quaternion.h
@@ -65,6 +66,7 @@ set(PELK_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Bounds.h
     ${CMAKE_CURRENT_LIST_DIR}/BoundsTree.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BoundsTree.h
+    ${CMAKE_CURRENT_LIST_DIR}/CreateSimulator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DebugDraw.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DebugGeometry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DebugGeometry.h
@@ -78,6 +80,8 @@ set(PELK_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Matrix44.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NearestWord.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NearestWord.h
+    ${CMAKE_CURRENT_LIST_DIR}/Orientation.h
+    ${CMAKE_CURRENT_LIST_DIR}/PhysicsEngine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Point3.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ServoMotor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Simulator.cpp
@@ -127,3 +131,43 @@ set(PELK_ODE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEUniversalJoint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEUniversalJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEWorldShare.h)
+
+set(PELK_BULLET_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletBallJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletBallJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletContactRules.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletContactRules.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletContactSolver.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletConvert.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletFixedJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletFixedJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletHinge2Joint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletHinge2Joint.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletHingeJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletHingeJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletMass.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletMass.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletRayContacts.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletRayContacts.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletServoMotor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletServoMotor.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletShape.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletShape.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSimulator.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSimulator.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSimulatorJoints.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSimulatorQueries.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSimulatorState.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSliderJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSliderJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSolid.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSolid.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSpace.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletState.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletState.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletUniversalJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletUniversalJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletWorld.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletWorld.h)

@@ -7,12 +7,15 @@
 #   bash tools/tour.sh [vostrel|vostrel_b]
 # BUILD_DIR names the build folder (default build); the screenshots end up in
 # out/tour/<program>/ and the gallery in out/tour/<program>/gallery/ under the
-# repository (GALLERY=0 skips the gallery).
+# repository (GALLERY=0 skips the gallery), or out/tour/<program>-bullet/ when
+# PELK_ENGINE=bullet runs the program on Bullet.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-vostrel}
 bin=$root/${BUILD_DIR:-build}/bin
+engine=${PELK_ENGINE:-ode}
 out=$root/out/tour/$program
+[ "$engine" = ode ] || out=$out-$engine
 # shellcheck source=xvfb-lib.sh
 source "$root/tools/xvfb-lib.sh"
 XVFB_WAIT=60
@@ -55,7 +58,7 @@ look() {
 }
 
 xvfb_start 1024x768x24 || exit 1
-work=$(app_workdir "$bin" "tour-$program") || exit 1
+work=$(app_workdir "$bin" "tour-$program-$engine") || exit 1
 say "starting $program under Xvfb (software rendering: a few frames a second)"
 app_launch "$work" "$bin/$program"
 app_wait_window || { cat "$APP_DIR/stderr" >&2; exit 1; }

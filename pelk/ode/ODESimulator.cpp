@@ -580,8 +580,4 @@ void ODESimulator::offerRayHit(ODEShapeData* shape) {
     }
 }
 
-Simulator* createSimulator(const Vec3& gravity, float stepSize) {
-    return new ODESimulator(gravity, stepSize);
-}
-
 }  // namespace pelk

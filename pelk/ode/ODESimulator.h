@@ -25,6 +25,8 @@ public:
                  ODESpaceKind rootSpaceKind = kDefaultRootSpaceKind);
     ~ODESimulator() override;
 
+    PhysicsEngine getEngine() const override { return ENGINE_ODE; }
+
     void findTouchingSolids(Solid* probe, std::vector<Solid*>& out) override;
     void castRay(const Point3& origin, const Vec3& direction, float length, RayHit& hit) override;
     void setGravity(const Vec3& g) override;

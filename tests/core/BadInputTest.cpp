@@ -3,8 +3,8 @@
 
 #include <limits>
 
-#include "support/PelkTestSupport.h"
 #include "pelk/SpringMotor.h"
+#include "support/PelkTestSupport.h"
 
 using namespace pelk;
 using pelktest::makeSimulator;
@@ -24,7 +24,7 @@ class BadStepSizeTest : public testing::TestWithParam<StepSizeCase> {};
 TEST_P(BadStepSizeTest, ConstructionFallsBackAndSetterKeepsTheStep) {
     const float value = GetParam().value;
     pelktest::SimulatorPtr sim;
-    std::string out = pelktest::captured([&] { sim.reset(createSimulator(Vec3(), value)); });
+    std::string out = pelktest::captured([&] { sim = pelktest::createSimulator(Vec3(), value); });
     EXPECT_EQ(out,
               "Warning in pelk::Simulator::Simulator: Step size must be a positive number; using "
               "0.010000\n");
@@ -62,7 +62,7 @@ TEST_P(BadElapsedTest, AddsNoTimeButStillPushesPoses) {
               "Warning in pelk::Simulator::advance: Elapsed time must be a finite, non-negative "
               "number; no time added\n");
     EXPECT_FLOAT_EQ(sim->getAccumulatedTime(), 0.005f);
-    EXPECT_DOUBLE_EQ(dBodyGetPosition(pelktest::bodyOf(ball))[1], 5.0);
+    EXPECT_DOUBLE_EQ(pelktest::enginePosition(ball).y, 5.0);
     sim->advance(0.005f);  // time goes on normally afterwards
     EXPECT_NEAR(sim->getAccumulatedTime(), 0.0f, 1e-6f);
 }

@@ -10,7 +10,6 @@
 #include "pelk/PhysicsListener.h"
 #include "pelk/ServoMotor.h"
 #include "pelk/SpringMotor.h"
-#include "pelk/ode/ODESimulator.h"
 #include "support/PelkTestSupport.h"
 
 using namespace pelk;
@@ -286,7 +285,7 @@ TEST(ReleaseTest, ReleaseDestroysEverythingAndTheDestructorStaysHarmless) {
     EXPECT_EQ(sim->getNumJoints(), 0u);
     EXPECT_EQ(sim->getNumMotors(), 0u);
     EXPECT_EQ(sim->getNumSpaces(), 0u);
-    EXPECT_EQ(static_cast<ODESimulator*>(sim.get())->getWorldID(), nullptr);
+    EXPECT_TRUE(pelktest::engineReleased(*sim));
 
     const std::string out = pelktest::captured([&] {
         EXPECT_EQ(sim->createSolid(false, Matrix44()), nullptr);
@@ -294,13 +293,10 @@ TEST(ReleaseTest, ReleaseDestroysEverythingAndTheDestructorStaysHarmless) {
         sim->advance(0.01f);
         sim->releaseResources();
     });
-    EXPECT_EQ(out,
-              "Error in pelk::ODESimulator::createSolid: Simulator resources were released; "
-              "nothing done\n"
-              "Error in pelk::ODESimulator::createSpace: Simulator resources were released; "
-              "nothing done\n"
-              "Error in pelk::ODESimulator::stepEngine: Simulator resources were released; "
-              "nothing done\n");
+    const std::string released = ": Simulator resources were released; nothing done\n";
+    EXPECT_EQ(out, "Error in " + pelktest::origin("Simulator::createSolid") + released +
+                       "Error in " + pelktest::origin("Simulator::createSpace") + released +
+                       "Error in " + pelktest::origin("Simulator::stepEngine") + released);
     sim.reset();
 }
 
@@ -333,7 +329,8 @@ TEST(SeveralSimulatorsTest, SideBySideEachWorksAndOutlivesTheOther) {
     EXPECT_NEAR(ball1->getPosition().y, 1.0f, 0.05f);
     EXPECT_NEAR(ball2->getPosition().y, 1.0f, 0.05f);
 
-    // The first one ends; the second keeps colliding with ODE's tables.
+    // The first one ends; the second keeps colliding with what the engine
+    // keeps for the whole process.
     first.reset();
     ball2->setPosition(0, 3, 0);
     for (int i = 0; i < 10; ++i) {

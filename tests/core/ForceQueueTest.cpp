@@ -16,11 +16,11 @@ constexpr float kStep = 0.01f;
 // The force the engine applied in each of `steps` single steps, in x.
 std::vector<double> forcesPerStep(Simulator& sim, Solid* s, int steps) {
     std::vector<double> forces;
-    const double mass = pelktest::massOf(s);
+    const double mass = pelktest::engineMass(s);
     for (int i = 0; i < steps; ++i) {
-        const double before = dBodyGetLinearVel(pelktest::bodyOf(s))[0];
+        const double before = pelktest::engineLinearVelocity(s).x;
         sim.advance(kStep);
-        const double after = dBodyGetLinearVel(pelktest::bodyOf(s))[0];
+        const double after = pelktest::engineLinearVelocity(s).x;
         forces.push_back((after - before) * mass / kStep);
     }
     return forces;
@@ -100,16 +100,17 @@ TEST_P(ForceKindTest, ReachesTheEngineAsItsKindSays) {
     f.vector = Vec3(1, 0, 0);
     f.point = Point3(c.point.x, c.point.y, c.point.z);
     s->queueForce(f);
-    // One step's force pass without the engine step: read ODE's accumulators.
+    // One step's force pass without the engine step: read the engine's
+    // accumulators.
     s->applyQueuedForces(kStep);
-    const dReal* force = dBodyGetForce(pelktest::bodyOf(s));
-    const dReal* torque = dBodyGetTorque(pelktest::bodyOf(s));
-    EXPECT_NEAR(force[0], c.force.x, 1e-6);
-    EXPECT_NEAR(force[1], c.force.y, 1e-6);
-    EXPECT_NEAR(force[2], c.force.z, 1e-6);
-    EXPECT_NEAR(torque[0], c.torque.x, 1e-6);
-    EXPECT_NEAR(torque[1], c.torque.y, 1e-6);
-    EXPECT_NEAR(torque[2], c.torque.z, 1e-6);
+    const pelktest::EngineVec force = pelktest::engineForce(s);
+    const pelktest::EngineVec torque = pelktest::engineTorque(s);
+    EXPECT_NEAR(force.x, c.force.x, 1e-6);
+    EXPECT_NEAR(force.y, c.force.y, 1e-6);
+    EXPECT_NEAR(force.z, c.force.z, 1e-6);
+    EXPECT_NEAR(torque.x, c.torque.x, 1e-6);
+    EXPECT_NEAR(torque.y, c.torque.y, 1e-6);
+    EXPECT_NEAR(torque.z, c.torque.z, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,10 +1,9 @@
-// The servo motor on a real hinge: the drive speed it hands to ODE, waking,
-// and its lifetime bound to its joint and the joint's solids.
+// The servo motor on a real hinge: the drive speed it hands to the engine,
+// waking, and its lifetime bound to its joint and the joint's solids.
 
-#include "support/PelkTestSupport.h"
 #include "pelk/Joint.h"
 #include "pelk/ServoMotor.h"
-#include "pelk/ode/ODEJoint.h"
+#include "support/PelkTestSupport.h"
 
 using namespace pelk;
 using pelktest::makeSimulator;
@@ -26,9 +25,9 @@ protected:
         hinge->setAxisLimits(-30.0f, 90.0f, 0);
     }
 
-    dReal hingeParam(int parameter) const {
-        return dJointGetHingeParam(dynamic_cast<ODEJoint*>(hinge)->getJointID(), parameter);
-    }
+    // The drive's speed (radians per second) and force in the engine.
+    double driveSpeed() const { return pelktest::engineHingeDrive(hinge).first; }
+    double driveForce() const { return pelktest::engineHingeDrive(hinge).second; }
 
     pelktest::SimulatorPtr sim;
     Solid* ball = nullptr;
@@ -59,7 +58,7 @@ TEST_F(ServoFixture, UpdateSetsTheDriveSpeedFromTheRemainingError) {
     ServoMotor* servo = sim->createServoMotor(hinge, 0, ANGULAR_SERVO, 2.0f);
     servo->setTargetFraction(0.5f);
     servo->update();
-    EXPECT_NEAR(hingeParam(dParamVel), 2.0f * (29.7f - angle) * kDegToRad, 1e-5);
+    EXPECT_NEAR(driveSpeed(), 2.0f * (29.7f - angle) * kDegToRad, 1e-5);
     // The drive speed the servo records is only what setDriveSpeed was given.
     EXPECT_FLOAT_EQ(servo->getDriveSpeed(), 0.0f);
     EXPECT_FALSE(ball->isAsleep());
@@ -69,8 +68,8 @@ TEST_F(ServoFixture, DriveSettersReachTheJointAndAreRecorded) {
     ServoMotor* servo = sim->createServoMotor(hinge, 0, ANGULAR_SERVO, 1.0f);
     servo->setDriveSpeed(90.0f);
     servo->setDriveForce(12.0f);
-    EXPECT_NEAR(hingeParam(dParamVel), 1.5707963, 1e-6);
-    EXPECT_DOUBLE_EQ(hingeParam(dParamFMax), 12.0);
+    EXPECT_NEAR(driveSpeed(), 1.5707963, 1e-6);
+    EXPECT_DOUBLE_EQ(driveForce(), 12.0);
     EXPECT_FLOAT_EQ(servo->getDriveSpeed(), 90.0f);
     EXPECT_FLOAT_EQ(servo->getDriveForce(), 12.0f);
 }
@@ -81,7 +80,7 @@ TEST_F(ServoFixture, UnknownModeOnlyWakesTheSolids) {
     ball->setAsleep(true);
     servo->update();
     EXPECT_FALSE(ball->isAsleep());
-    EXPECT_DOUBLE_EQ(hingeParam(dParamVel), 0.0);
+    EXPECT_DOUBLE_EQ(driveSpeed(), 0.0);
 }
 
 TEST_F(ServoFixture, DrivesTheHingeToItsTargetThroughTheSteps) {
@@ -114,9 +113,8 @@ TEST_F(ServoFixture, ServoOnAForeignJointIsRefused) {
         EXPECT_EQ(sim->createServoMotor(foreign, 0, ANGULAR_SERVO, 1.0f), nullptr);
         EXPECT_EQ(sim->createServoMotor(nullptr, 0, ANGULAR_SERVO, 1.0f), nullptr);
     });
-    const std::string line =
-        "Error in pelk::ODESimulator::createServoMotor: Joint does not belong to this "
-        "Simulator; no motor created\n";
+    const std::string line = "Error in " + pelktest::origin("Simulator::createServoMotor") +
+                             ": Joint does not belong to this Simulator; no motor created\n";
     EXPECT_EQ(out, line + line);
     EXPECT_EQ(sim->getNumMotors(), 0u);
 }

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "support/PelkTestSupport.h"
 #include "pelk/PhysicsListener.h"
+#include "support/PelkTestSupport.h"
 
 using namespace pelk;
 using pelktest::makeSimulator;
@@ -72,7 +72,7 @@ TEST(PosePushTest, ModifiedTransformReachesTheEngineBeforeTheFirstStep) {
     ball->getTransform()[13] = 4.0f;  // marks the transform modified
     sim->advance(0.0f);               // no step follows, the pose is still pushed
     EXPECT_FALSE(ball->getTransform().modified);
-    EXPECT_DOUBLE_EQ(dBodyGetPosition(pelktest::bodyOf(ball))[1], 4.0);
+    EXPECT_DOUBLE_EQ(pelktest::enginePosition(ball).y, 4.0);
 }
 
 TEST(PosePushTest, TransformWithoutMarkStaysOutOfTheEngine) {
@@ -84,7 +84,7 @@ TEST(PosePushTest, TransformWithoutMarkStaysOutOfTheEngine) {
     moved.modified = false;
     ball->setTransform(moved);
     sim->advance(0.01f);
-    EXPECT_DOUBLE_EQ(dBodyGetPosition(pelktest::bodyOf(ball))[1], 0.0);
+    EXPECT_DOUBLE_EQ(pelktest::enginePosition(ball).y, 0.0);
     EXPECT_FLOAT_EQ(ball->getPosition().y, 0.0f);  // the step brought the engine's pose back
 
     moved.modified = true;
@@ -134,7 +134,7 @@ TEST(AngularLimitTest, EachComponentStaysWithinTheLimitBothWays) {
 }
 
 TEST(SimulatorDefaultsTest, FieldsStartAsDocumented) {
-    auto sim = pelktest::SimulatorPtr(createSimulator(Vec3(0, -19.62f, 0), 0.0167f));
+    auto sim = pelktest::createSimulator(Vec3(0, -19.62f, 0), 0.0167f);
     EXPECT_FLOAT_EQ(sim->getStepSize(), 0.0167f);
     EXPECT_FLOAT_EQ(sim->getDefaultLinearDamping(), 0.15f);
     EXPECT_FLOAT_EQ(sim->getDefaultAngularDamping(), 0.15f);
@@ -145,6 +145,7 @@ TEST(SimulatorDefaultsTest, FieldsStartAsDocumented) {
     EXPECT_EQ(sim->getSolverQuality(), QUALITY_MEDIUM);
     EXPECT_FLOAT_EQ(sim->getGravity().y, -19.62f);
     EXPECT_FLOAT_EQ(sim->getAccumulatedTime(), 0.0f);
+    EXPECT_EQ(sim->getEngine(), pelktest::engine());
 
     Solid* s = sim->createSolid(false, Matrix44());
     EXPECT_FLOAT_EQ(s->getLinearDamping(), 0.15f);

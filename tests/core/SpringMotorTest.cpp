@@ -16,14 +16,13 @@ constexpr float kStep = 0.01f;
 // The world force the motor's last update applied, from the velocity change
 // of one step.
 Vec3 forceOfOneStep(Simulator& sim, Solid* s) {
-    const dReal* v = dBodyGetLinearVel(pelktest::bodyOf(s));
-    const double before[3] = {v[0], v[1], v[2]};
+    const pelktest::EngineVec before = pelktest::engineLinearVelocity(s);
     sim.advance(kStep);
-    const double m = pelktest::massOf(s);
-    v = dBodyGetLinearVel(pelktest::bodyOf(s));
-    return Vec3(static_cast<float>((v[0] - before[0]) * m / kStep),
-                static_cast<float>((v[1] - before[1]) * m / kStep),
-                static_cast<float>((v[2] - before[2]) * m / kStep));
+    const double m = pelktest::engineMass(s);
+    const pelktest::EngineVec v = pelktest::engineLinearVelocity(s);
+    return Vec3(static_cast<float>((v.x - before.x) * m / kStep),
+                static_cast<float>((v.y - before.y) * m / kStep),
+                static_cast<float>((v.z - before.z) * m / kStep));
 }
 
 struct LinearCase {
@@ -72,15 +71,14 @@ TEST(AngularSpringTest, TurnsTowardsTheTargetOrientation) {
     spring->setAngularDamping(0.0f);
     spring->setTargetTransform(Matrix44());
 
-    dMass mass;
-    dBodyGetMass(pelktest::bodyOf(ball), &mass);
+    const double inertiaY = pelktest::engineInertia(ball).y;
     sim->advance(kStep);
     // A sphere's inertia is the same about every axis: torque = I * dw / dt.
-    const dReal* w = dBodyGetAngularVel(pelktest::bodyOf(ball));
-    const double torqueY = mass.I[5] * w[1] / kStep;
+    const pelktest::EngineVec w = pelktest::engineAngularVelocity(ball);
+    const double torqueY = inertiaY * w.y / kStep;
     EXPECT_NEAR(torqueY, -300.0, 1e-2);
-    EXPECT_NEAR(w[0], 0.0, 1e-9);
-    EXPECT_NEAR(w[2], 0.0, 1e-9);
+    EXPECT_NEAR(w.x, 0.0, 1e-9);
+    EXPECT_NEAR(w.z, 0.0, 1e-9);
 }
 
 TEST(AngularSpringTest, AtTheTargetPoseAndAtRestNothingActs) {
@@ -91,11 +89,10 @@ TEST(AngularSpringTest, AtTheTargetPoseAndAtRestNothingActs) {
     spring->enableSpring(ANGULAR_SPRING);
     spring->setTargetTransform(Matrix44());
     sim->advance(kStep);
-    const dReal* v = dBodyGetLinearVel(pelktest::bodyOf(ball));
-    const dReal* w = dBodyGetAngularVel(pelktest::bodyOf(ball));
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(v[i], 0.0, 1e-9);
-        EXPECT_NEAR(w[i], 0.0, 1e-9);
+    const pelktest::EngineVec v = pelktest::engineLinearVelocity(ball);
+    const pelktest::EngineVec w = pelktest::engineAngularVelocity(ball);
+    for (double component : {v.x, v.y, v.z, w.x, w.y, w.z}) {
+        EXPECT_NEAR(component, 0.0, 1e-9);
     }
 }
 

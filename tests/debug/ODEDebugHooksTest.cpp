@@ -11,6 +11,7 @@
 #include "pelk/ode/ODEBallJoint.h"
 #include "pelk/ode/ODEHingeJoint.h"
 #include "pelk/ode/ODEShapeData.h"
+#include "support/ODETestSupport.h"
 #include "support/PelkTestSupport.h"
 
 using namespace pelk;

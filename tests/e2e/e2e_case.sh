@@ -2,6 +2,7 @@
 # One end-to-end test of the demo programs under a private Xvfb, driven by real
 # X input.
 #   e2e_case.sh <case> <bin folder>
+# The programs run on the engine PELK_ENGINE names (ode by default).
 # Exit code 0 when the case passes; otherwise the reason is printed. The working
 # folder (with the screenshots) is kept when a case fails.
 set -u
@@ -53,7 +54,9 @@ start() {
     local program=$1
     shift
     xvfb_start 1024x768x24 || case_fail "no X server"
-    work=$(app_workdir "$bin" "e2e-$case_name") || case_fail "cannot make the working folder"
+    # One folder per engine: CTest may run a case on both engines at once.
+    work=$(app_workdir "$bin" "e2e-${PELK_ENGINE:-ode}-$case_name") ||
+        case_fail "cannot make the working folder"
     app_launch "$work" "$bin/$program" "$@"
     app_wait_window || case_fail "no window"
     # The first frames load the scene's resources; let it settle.

@@ -190,8 +190,11 @@ CheckAgreement checkAgainstLayer(const std::string& filename) {
             continue;
         }
         kept.insert(bp.getName());
+        // The checker speaks for the default engine: Bullet refuses shapes
+        // and masses beyond what its single precision holds, which ODE takes
+        // (pelk/bullet/README.md), and no engine-neutral check can know that.
         std::unique_ptr<pelk::Simulator> sim(
-            pelk::createSimulator(pelk::Vec3(0.0f, -9.81f, 0.0f), kStepSize));
+            pelk::createSimulator(pelk::Vec3(0.0f, -9.81f, 0.0f), kStepSize, pelk::ENGINE_ODE));
         sim->instantiateBlueprint(bp);
     }
     pelk::setLogHandler(std::move(previous));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BlueprintPath.h"
+#include "pelk/PhysicsEngine.h"
 
 namespace {
 
@@ -44,12 +45,41 @@ std::string testName(const testing::TestParamInfo<fs::path>& info) {
     return name;
 }
 
+// An expected line as the engine under test prints it: the Bullet backend
+// prints the ODE backend's lines under its own class names.
+std::string onThisEngine(std::string line) {
+    if (pelk::engineFromEnvironment() != pelk::ENGINE_BULLET) {
+        return line;
+    }
+    // "pelk::ODESolid::ODESolid" names the class twice.
+    const std::string ode = "::ODE";
+    for (size_t at = line.find(ode); at != std::string::npos; at = line.find(ode, at)) {
+        line.replace(at, ode.size(), "::Bullet");
+    }
+    return line;
+}
+
+// Whether an expected line holds on the engine under test; takes its engine
+// prefix off.
+bool forThisEngine(std::string& line) {
+    const bool onBullet = pelk::engineFromEnvironment() == pelk::ENGINE_BULLET;
+    for (const char* engine : {"ode: ", "bullet: "}) {
+        const std::string prefix = engine;
+        if (line.rfind(prefix, 0) == 0) {
+            line = line.substr(prefix.size());
+            return (prefix == "bullet: ") == onBullet;
+        }
+    }
+    return true;
+}
+
 // Runs one input the way the fuzzer does and checks what the input's
 // ".expect" file asks for, if it has one: every line of it must appear as a
 // whole line of the layer's output, except these: "finite" requires every
 // pose to be finite after the steps, "within D" every solid to have stayed
 // within the distance D of the origin, "blueprints N" that N names gave a
-// blueprint.
+// blueprint. The program runs on the engine PELK_ENGINE names; a line that
+// starts with "ode: " or "bullet: " holds on that engine only.
 class InputFile : public testing::TestWithParam<fs::path> {
 protected:
     void runAndCheck() {
@@ -75,6 +105,9 @@ protected:
             if (line.empty() || line[0] == '#') {
                 continue;
             }
+            if (!forThisEngine(line)) {
+                continue;
+            }
             if (line == "finite") {
                 EXPECT_EQ(outcome.nonFinitePoses, 0) << input;
             } else if (line.rfind("within ", 0) == 0) {
@@ -82,6 +115,7 @@ protected:
             } else if (line.rfind("blueprints ", 0) == 0) {
                 EXPECT_EQ(outcome.blueprintsFound, std::stoi(line.substr(11))) << input;
             } else {
+                line = onThisEngine(line);
                 EXPECT_NE(lines.find("\n" + line + "\n"), std::string::npos)
                     << input << " should print\n"
                     << line << "\nbut printed\n"

@@ -1,11 +1,11 @@
 #include "JointScene.h"
 
 #include "pelk/Material.h"
-#include "pelk/ode/ODESolid.h"
+#include "support/PelkTestSupport.h"
 
 namespace pelk {
 
-JointScene::JointScene() : sim(createSimulator(Vec3{0, 0, 0}, 0.01f)) {
+JointScene::JointScene() : sim(pelktest::createSimulator(Vec3{0, 0, 0}, 0.01f)) {
     sim->setSleepTendency(0);
 }
 
@@ -21,16 +21,6 @@ void JointScene::steps(int count) {
     for (int i = 0; i < count; ++i) {
         sim->advance(sim->getStepSize());
     }
-}
-
-dJointID idOf(Joint* joint) {
-    auto* odeJoint = dynamic_cast<ODEJoint*>(joint);
-    return odeJoint != nullptr ? odeJoint->getJointID() : nullptr;
-}
-
-dBodyID bodyOf(Solid* solid) {
-    auto* odeSolid = dynamic_cast<ODESolid*>(solid);
-    return odeSolid != nullptr ? odeSolid->getBodyID() : nullptr;
 }
 
 Vec3 JointScene::localAxis(const Solid* solid, int axis) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <ode/ode.h>
 
 #include <memory>
 
@@ -9,17 +8,11 @@
 #include "pelk/Matrix44.h"
 #include "pelk/Simulator.h"
 #include "pelk/Solid.h"
-#include "pelk/ode/ODEJoint.h"
 
 namespace pelk {
 
-// The ODE joint behind a joint (for the ball joint, the ball itself) and the
-// ODE body of a solid (null while static).
-dJointID idOf(Joint* joint);
-dBodyID bodyOf(Solid* solid);
-
-// A real ODE simulator without gravity or sleeping, in which tests place unit
-// boxes and join them.
+// A real simulator on the engine under test, without gravity or sleeping, in
+// which tests place unit boxes and join them.
 class JointScene : public ::testing::Test {
 protected:
     JointScene();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "JointScene.h"
+#include "ODEJointAccess.h"
 #include "pelk/ode/ODEBallJoint.h"
 
 namespace pelk {

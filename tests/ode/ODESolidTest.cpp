@@ -3,8 +3,9 @@
 
 #include <cmath>
 
-#include "support/PelkTestSupport.h"
 #include "pelk/ode/ODESimulator.h"
+#include "support/ODETestSupport.h"
+#include "support/PelkTestSupport.h"
 
 using namespace pelk;
 using pelktest::makeSimulator;

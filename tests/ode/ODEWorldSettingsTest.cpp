@@ -3,9 +3,11 @@
 
 #include <vector>
 
-#include "support/PelkTestSupport.h"
+#include "pelk/Blueprint.h"
 #include "pelk/ode/ODESimulator.h"
+#include "pelk/ode/ODESolid.h"
 #include "pelk/ode/ODESpace.h"
+#include "support/PelkTestSupport.h"
 
 using namespace pelk;
 
@@ -87,6 +89,32 @@ TEST(WorldConstructionTest, SolidRefusesAForeignOrMissingSpace) {
     EXPECT_EQ(dGeomGetSpace(s->getShapes().at(1)->placedGeom()), mineID);
     other.reset();
     sim->advance(0.1f);
+}
+
+TEST(WorldConstructionTest, BlueprintSpaceHoldsEveryShapeOfItsSolids) {
+    auto sim = makeODESimulator();
+    Blueprint bp;
+    SolidData d;
+    d.name = "a";
+    ShapeData box;
+    box.type = BOX_SHAPE;
+    box.dimensions = Vec3(1, 1, 1);
+    d.shapes.push_back(box);
+    ShapeData sphere;
+    sphere.type = SPHERE_SHAPE;
+    sphere.radius = 0.5f;
+    sphere.offset.translate(0, 1, 0);
+    d.shapes.push_back(sphere);
+    bp.addSolid(d);
+    bp.addSpace({"a"});
+    const BlueprintInstance inst = sim->instantiateBlueprint(bp);
+    auto* solid = static_cast<ODESolid*>(inst.getSolidEntry("a").solid);
+    ASSERT_NE(solid->getSpaceID(), sim->getRootSpaceID());
+    ASSERT_EQ(solid->getShapes().size(), 2u);
+    // Every shape moved with its solid, the wrapped one too.
+    for (const ODEShapeData* shape : solid->getShapes()) {
+        EXPECT_EQ(dGeomGetSpace(shape->placedGeom()), solid->getSpaceID());
+    }
 }
 
 struct SleepCase {

@@ -1,25 +1,59 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <ode/ode.h>
 
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "pelk/PhysicsEngine.h"
 #include "pelk/Simulator.h"
 #include "pelk/Solid.h"
-#include "pelk/ode/ODESolid.h"
+#include "support/EngineProbe.h"
 
 namespace pelktest {
 
 using SimulatorPtr = std::unique_ptr<pelk::Simulator>;
 
+// The engine the tests run on. A test program about one engine's own
+// mapping is built with PELKTEST_ENGINE set to that engine; the programs that
+// hold for every engine take PELK_ENGINE, and CTest runs them once per engine.
+inline pelk::PhysicsEngine engine() {
+#ifdef PELKTEST_ENGINE
+    return PELKTEST_ENGINE;
+#else
+    static const pelk::PhysicsEngine fromEnvironment = pelk::engineFromEnvironment();
+    return fromEnvironment;
+#endif
+}
+
+inline bool onBullet() {
+    return engine() == pelk::ENGINE_BULLET;
+}
+
+// The qualified name of an engine class's operation, as the engine's lines
+// name it: origin("Solid::addBox") is "pelk::ODESolid::addBox" on ODE and
+// "pelk::BulletSolid::addBox" on Bullet.
+inline std::string origin(const std::string& classAndOperation) {
+    return std::string("pelk::") + (onBullet() ? "Bullet" : "ODE") + classAndOperation;
+}
+
+// The engine class's constructor, as its lines name it:
+// constructor("HingeJoint") is "pelk::ODEHingeJoint::ODEHingeJoint" on ODE.
+inline std::string constructor(const std::string& neutralClass) {
+    const std::string engineClass = (onBullet() ? "Bullet" : "ODE") + neutralClass;
+    return "pelk::" + engineClass + "::" + engineClass;
+}
+
+inline SimulatorPtr createSimulator(const pelk::Vec3& gravity, float step) {
+    return SimulatorPtr(pelk::createSimulator(gravity, step, engine()));
+}
+
 // A simulator whose solids move only by what the test does to them: no
 // damping, no sleeping, and gravity only where asked for.
 inline SimulatorPtr makeSimulator(const pelk::Vec3& gravity = pelk::Vec3(), float step = 0.01f) {
-    SimulatorPtr sim(pelk::createSimulator(gravity, step));
+    SimulatorPtr sim = pelktest::createSimulator(gravity, step);
     sim->setDefaultLinearDamping(0.0f);
     sim->setDefaultAngularDamping(0.0f);
     sim->setSleepTendency(0.0f);
@@ -40,17 +74,6 @@ inline pelk::Solid* makeBall(pelk::Simulator& sim, float x = 0.0f, float y = 0.0
     m.density = density;
     s->addSphere(radius, pelk::Matrix44(), m);
     return s;
-}
-
-inline dBodyID bodyOf(pelk::Solid* s) {
-    return static_cast<pelk::ODESolid*>(s)->getBodyID();
-}
-
-inline double massOf(pelk::Solid* s) {
-    dMass m;
-    dMassSetZero(&m);
-    dBodyGetMass(bodyOf(s), &m);
-    return m.mass;
 }
 
 inline std::string captured(const std::function<void()>& action) {

@@ -8,6 +8,7 @@
 #include "pelk/BlueprintInstance.h"
 #include "pelk/ContactEvent.h"
 #include "pelk/Matrix44.h"
+#include "pelk/PhysicsEngine.h"
 #include "pelk/Point3.h"
 #include "pelk/RayHit.h"
 #include "pelk/RestoreReport.h"
@@ -41,6 +42,9 @@ public:
 
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
+
+    // The engine this simulator stands on.
+    virtual PhysicsEngine getEngine() const = 0;
 
     // Appends every solid other than probe that touches one of probe's
     // shapes, each once; out is not cleared.
@@ -298,7 +302,11 @@ private:
     StepStatistics lastAdvance_;
 };
 
-// Creates the ODE-backed simulator; the caller deletes it.
+// Creates a simulator on the engine that PELK_ENGINE names (ODE unless it
+// says otherwise, see engineFromEnvironment); the caller deletes it.
 Simulator* createSimulator(const Vec3& gravity, float stepSize);
+// Creates a simulator on the given engine; an unknown value is reported with a
+// warning and gives ODE. The caller deletes it.
+Simulator* createSimulator(const Vec3& gravity, float stepSize, PhysicsEngine engine);
 
 }  // namespace pelk

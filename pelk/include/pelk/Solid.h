@@ -99,9 +99,12 @@ public:
 
     bool isStatic() const { return isStatic_; }
 
-    void setLinearDamping(float damping);
+    // Damping the engine applies every step. An engine that keeps its own
+    // copy overrides these, and its override calls the base first (which
+    // refuses a non-finite value and keeps the old one).
+    virtual void setLinearDamping(float damping);
     float getLinearDamping() const { return linearDamping_; }
-    void setAngularDamping(float damping);
+    virtual void setAngularDamping(float damping);
     float getAngularDamping() const { return angularDamping_; }
 
     void setUserData(void* data) { userData_ = data; }

@@ -1,8 +1,9 @@
 #pragma once
 
 // The whole public interface of the physics layer. Applications create their
-// simulator with createSimulator and work through the engine-neutral classes;
-// nothing here exposes the ODE backend.
+// simulator with createSimulator (on the engine PELK_ENGINE names, or on one
+// they pick) and work through the engine-neutral classes; nothing here
+// exposes the ODE or the Bullet backend.
 
 // Values and description records
 #include "pelk/JointData.h"
@@ -24,6 +25,7 @@
 #include "pelk/BlueprintInstance.h"
 #include "pelk/ContactEvent.h"
 #include "pelk/DestructionListener.h"
+#include "pelk/PhysicsEngine.h"
 #include "pelk/PhysicsListener.h"
 #include "pelk/RayHit.h"
 #include "pelk/Simulator.h"

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "support/PelkTestSupport.h"
 #include "pelk/Blueprint.h"
 #include "pelk/BlueprintManager.h"
 #include "pelk/Joint.h"
+#include "support/PelkTestSupport.h"
 
 using namespace pelk;
 
@@ -147,7 +147,7 @@ void runSixtySeconds(Simulator& sim) {
 }
 
 TEST(LongRunTest, EveryShapeJointAndNestedSpaceRunsAMinute) {
-    pelktest::SimulatorPtr sim(createSimulator(Vec3(0, -19.62f, 0), 0.0167f));
+    auto sim = pelktest::createSimulator(Vec3(0, -19.62f, 0), 0.0167f);
     sim->setStepSize(0.01f);
     BlueprintInstance inst;
     const std::string out =
@@ -168,7 +168,7 @@ TEST(LongRunTest, EveryShapeJointAndNestedSpaceRunsAMinute) {
 
 TEST(LongRunTest, DeliveredBlueprintRunsAMinute) {
     const std::string file = std::string(VOSTREL_SOURCE_DIR) + "/data/physics/vostrel.xml";
-    pelktest::SimulatorPtr sim(createSimulator(Vec3(0, -19.62f, 0), 0.0167f));
+    auto sim = pelktest::createSimulator(Vec3(0, -19.62f, 0), 0.0167f);
     sim->setStepSize(0.01f);
     BlueprintManager::getInstance().loadFile(file);
     const Blueprint bp = BlueprintManager::getInstance().getBlueprint("vostrel");

@@ -5,9 +5,8 @@
 #include <map>
 #include <vector>
 
-#include "support/PelkTestSupport.h"
 #include "pelk/PhysicsListener.h"
-#include "pelk/ode/ODESimulator.h"
+#include "support/PelkTestSupport.h"
 
 using namespace pelk;
 using pelktest::makeSimulator;
@@ -117,9 +116,9 @@ TEST_P(BadRayTest, IsRefusedAsAMiss) {
     RayHit hit;
     const std::string out =
         pelktest::captured([&] { sim->castRay(c.origin, c.direction, c.length, hit); });
-    EXPECT_EQ(out,
-              "Warning in pelk::ODESimulator::castRay: Ray needs a finite origin, a finite "
-              "non-zero direction and a finite, non-negative length; nothing hit\n");
+    EXPECT_EQ(out, "Warning in " + pelktest::origin("Simulator::castRay") +
+                       ": Ray needs a finite origin, a finite non-zero direction and a finite, "
+                       "non-negative length; nothing hit\n");
     expectMiss(hit);
 }
 
@@ -210,9 +209,8 @@ TEST_F(TouchFixture, ProbeWithoutShapesOrForeignProbeFindsNothing) {
     Solid* foreign = staticBall(*other, 0, 0, 0, 1);
     std::vector<Solid*> out;
     const std::string text = pelktest::captured([&] { sim->findTouchingSolids(foreign, out); });
-    EXPECT_EQ(text,
-              "Error in pelk::ODESimulator::findTouchingSolids: Solid does not belong to this "
-              "Simulator; nothing found\n");
+    EXPECT_EQ(text, "Error in " + pelktest::origin("Simulator::findTouchingSolids") +
+                        ": Solid does not belong to this Simulator; nothing found\n");
     EXPECT_TRUE(out.empty());
     sim->findTouchingSolids(nullptr, out);
     EXPECT_TRUE(out.empty());

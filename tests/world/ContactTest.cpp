@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "pelk/PhysicsListener.h"
-#include "pelk/ode/ODESimulator.h"
 #include "support/PelkTestSupport.h"
 
 using namespace pelk;
@@ -26,7 +25,7 @@ void run(Simulator& sim, float seconds) {
 }
 
 TEST(RestTest, DroppedBoxComesToRestOnThePlaneAndFallsAsleep) {
-    pelktest::SimulatorPtr sim(createSimulator(Vec3(0, -9.81f, 0), 0.01f));
+    auto sim = pelktest::createSimulator(Vec3(0, -9.81f, 0), 0.01f);
     addGround(*sim);
     Solid* box = sim->createSolid(false, pelktest::at(0, 3, 0));
     box->addBox(Vec3(1, 1, 1), Matrix44(), defaultMaterial);
@@ -38,7 +37,7 @@ TEST(RestTest, DroppedBoxComesToRestOnThePlaneAndFallsAsleep) {
 }
 
 TEST(RestTest, SleepingSolidOnAStaticOneStaysAsleepAndStill) {
-    pelktest::SimulatorPtr sim(createSimulator(Vec3(0, -9.81f, 0), 0.01f));
+    auto sim = pelktest::createSimulator(Vec3(0, -9.81f, 0), 0.01f);
     addGround(*sim);
     Solid* box = sim->createSolid(false, pelktest::at(0, 0.5f, 0));
     box->addBox(Vec3(1, 1, 1), Matrix44(), defaultMaterial);
@@ -51,7 +50,7 @@ TEST(RestTest, SleepingSolidOnAStaticOneStaysAsleepAndStill) {
 }
 
 TEST(RestTest, NoSleepTendencyKeepsTheSolidAwake) {
-    pelktest::SimulatorPtr sim(createSimulator(Vec3(0, -9.81f, 0), 0.01f));
+    auto sim = pelktest::createSimulator(Vec3(0, -9.81f, 0), 0.01f);
     sim->setSleepTendency(0.0f);
     addGround(*sim);
     Solid* box = sim->createSolid(false, pelktest::at(0, 1, 0));
@@ -156,8 +155,8 @@ private:
 };
 
 // Two balls in empty space; the first moves at 1 unit per second into the
-// second, which rests. Density sets each ball's mass (ODE's unit mass plus
-// the sphere's).
+// second, which rests. Density sets each ball's mass (the unit mass of a new
+// body plus the sphere's).
 struct PairCase {
     const char* name;
     float movingDensity;

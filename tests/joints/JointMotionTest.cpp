@@ -1,4 +1,4 @@
-// Physical scenes on the real ODE: each joint kind constrains as its kind
+// Physical scenes on the real engines: each joint kind constrains as its kind
 // should, limits hold, drives turn, breakable joints break under load and
 // tell their listener once, and jointed solids never collide.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "JointScene.h"
 #include "pelk/PhysicsListener.h"
+#include "support/PelkTestSupport.h"
 
 namespace pelk {
 namespace {
@@ -260,13 +261,24 @@ TEST_F(JointMotion, Hinge2SteersWithinItsLimitsAndSpinsItsWheel) {
     // The wheel stays on its anchor, far from the chassis.
     EXPECT_NEAR(distance3(chassis->getPosition(), wheel->getPosition()), 1.5f, 0.05f);
 
+    // The wheel's own angle: ODE has none to give and says so on every
+    // call; Bullet measures it.
     testing::internal::CaptureStdout();
-    EXPECT_EQ(joint->getAngle(1), 0.0f);
-    EXPECT_EQ(joint->getAngle(1), 0.0f);
+    const float axle = joint->getAngle(1);
+    const float again = joint->getAngle(1);
     EXPECT_EQ(joint->getAngle(2), 0.0f);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Error in pelk::ODEHinge2Joint::getAngle: Cannot get axis 1 angle from ODE\n"
-              "Error in pelk::ODEHinge2Joint::getAngle: Cannot get axis 1 angle from ODE\n");
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (pelktest::onBullet()) {
+        EXPECT_EQ(out, "");
+        EXPECT_NE(axle, 0.0f);
+        EXPECT_EQ(again, axle);
+    } else {
+        EXPECT_EQ(axle, 0.0f);
+        EXPECT_EQ(again, 0.0f);
+        EXPECT_EQ(out,
+                  "Error in pelk::ODEHinge2Joint::getAngle: Cannot get axis 1 angle from ODE\n"
+                  "Error in pelk::ODEHinge2Joint::getAngle: Cannot get axis 1 angle from ODE\n");
+    }
 }
 
 // Every kind, built between two dynamic boxes.
@@ -327,9 +339,10 @@ TEST_P(EveryKind, BreaksAtTheStartOfTheStepAfterTheOverload) {
     ASSERT_EQ(listener.breaks.size(), 1u);
     EXPECT_EQ(listener.breaks[0], joint);
     EXPECT_EQ(sim->getNumJoints(), 0u);
-    // Nothing of the joint is left in ODE (for the ball, its motor neither).
-    EXPECT_EQ(dBodyGetNumJoints(bodyOf(s1)), 0);
-    EXPECT_EQ(dBodyGetNumJoints(bodyOf(s2)), 0);
+    // Nothing of the joint is left in the engine (for ODE's ball, its motor
+    // neither).
+    EXPECT_EQ(pelktest::engineJointCount(s1), 0);
+    EXPECT_EQ(pelktest::engineJointCount(s2), 0);
     steps(5);
     EXPECT_EQ(listener.breaks.size(), 1u);
 }
@@ -404,7 +417,7 @@ TEST_P(EveryKind, JointThatLostItsBodiesAnswersZeroAndStepsSafely) {
     Joint* joint = join(s1, s2, Point3{0.75f, 0, 0});
     joint->setBreakMode(THRESHOLD_MODE, 1e30f, 0);
     steps(2);
-    s2->setStatic(true);  // ODE detaches the joint from both bodies
+    s2->setStatic(true);  // the joint lets go of both solids
     testing::internal::CaptureStdout();
     for (int axis = 0; axis < 3; ++axis) {
         if (std::string(GetParam().name) != "Hinge2" || axis != 1) {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <ode/ode.h>
+
+#include "pelk/Joint.h"
+#include "pelk/Solid.h"
+#include "pelk/ode/ODEJoint.h"
+#include "pelk/ode/ODESolid.h"
+
+namespace pelk {
+
+// The ODE joint behind a joint (for the ball joint, the ball itself) and the
+// ODE body of a solid (null while static), for the tests of ODE's mapping.
+inline dJointID idOf(Joint* joint) {
+    auto* odeJoint = dynamic_cast<ODEJoint*>(joint);
+    return odeJoint != nullptr ? odeJoint->getJointID() : nullptr;
+}
+
+inline dBodyID bodyOf(Solid* solid) {
+    auto* odeSolid = dynamic_cast<ODESolid*>(solid);
+    return odeSolid != nullptr ? odeSolid->getBodyID() : nullptr;
+}
+
+}  // namespace pelk
