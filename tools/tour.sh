@@ -107,9 +107,9 @@ for world in "$root"/data/physics/examples/*.xml; do
         say "$name: no window"
         continue
     fi
-    sleep 2
-    app_key f 0.3  # the statistics panel off: the world alone
-    sleep "${GALLERY_WAIT:-4}"
+    sleep 3
+    app_key f  # the statistics panel off: the world alone
+    sleep "${GALLERY_WAIT:-3}"
     shots=0
     shot "gallery: $name"
     cp "$work/screenshot_1.png" "$out/gallery/$name.png" 2>/dev/null
