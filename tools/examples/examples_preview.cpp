@@ -21,15 +21,11 @@
 #include "app/demo/DemoApplication.h"
 #include "app/demo/PhysicalEntity.h"
 #include "app/demo/Player.h"
-#include "pelk/Blueprint.h"
-#include "pelk/BlueprintManager.h"
 #include "pelk/Simulator.h"
 #include "pelk/Solid.h"
 
 namespace {
 
-// The demo's player stands this far below its body's centre.
-constexpr float kPlayerSize = 1.5F;
 constexpr float kStep = 0.01F;
 
 void updateEntities(DemoApplication& app, float dt) {
@@ -65,15 +61,8 @@ int main(int argc, char** argv) {
         stats->hide();
     }
 
-    // The programs do not read the player's start yet: stand the player there,
-    // facing along the start's -z axis.
-    const pelk::Blueprint bp = pelk::BlueprintManager::getInstance().getBlueprint(blueprint);
-    const auto start = bp.getSolids().find("playerStart");
-    if (start != bp.getSolids().end()) {
-        const pelk::Matrix44& at = start->second.transform;
-        app.getPlayer()->getSolid()->setPosition(at[12], at[13] + kPlayerSize, at[14]);
-        app.getPlayer()->yaw(std::atan2(at[8], at[10]));
-    }
+    // The program stands the player at the blueprint's start; the picture
+    // only looks down a little more.
     app.getPlayer()->pitch(-pitch * 0.017453292F);
 
     pelk::Simulator* sim = app.getSimulator();
