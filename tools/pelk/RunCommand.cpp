@@ -73,7 +73,7 @@ void RunCommand::addTo(CLI::App& app) {
         "orientation [4], velocity [3], asleep. Floats are written in the shortest form that\n"
         "reads back (strtof) as exactly the same float; JSON writes NaN and infinity as null.\n"
         "The summary gives steps, simulated time, wall and CPU time of the steps (recording\n"
-        "included), the real-time factor, touching shape pairs per step and joints broken. A "
+        "included), the real-time factor, contact points made per step and joints broken. A "
         "progress bar appears on standard error\n"
         "when it is a terminal and the run takes longer than a second. The layer's messages\n"
         "go to standard error.\n"

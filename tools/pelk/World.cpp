@@ -1,9 +1,7 @@
 #include "World.h"
 
 #include <cstring>
-#include <functional>
 
-#include "pelk/ContactEvent.h"
 #include "pelk/Solid.h"
 
 namespace pelktool {
@@ -23,22 +21,14 @@ void mix(std::uint64_t& hash, const void* data, size_t size) {
 
 }  // namespace
 
-bool World::ContactCounter::onContact(const pelk::ContactEvent& event) {
-    // Both solids of a pair are told; the pair counts once.
-    if (std::less<const pelk::Solid*>()(event.solid, event.otherSolid)) {
-        ++pairs;
-    }
-    return true;
-}
-
 World::World(const pelk::Blueprint& bp, const pelk::Vec3& gravity, float step)
     : simulator_(pelk::createSimulator(gravity, step)), stepSize_(step) {
+    simulator_->setStatisticsEnabled(true);
     instance_ = simulator_->instantiateBlueprint(bp);
     jointsBuilt_ = static_cast<int>(simulator_->getNumJoints());
     for (const auto& entry : instance_.solids) {
         if (entry.second.solid != nullptr) {
             bodies_.push_back(Body{entry.first, entry.second.solid});
-            entry.second.solid->setListener(&counter_);
         }
     }
 }
@@ -47,6 +37,7 @@ World::~World() = default;
 
 void World::step() {
     simulator_->advance(stepSize_);
+    contacts_ += static_cast<long long>(simulator_->getAdvanceStatistics().contacts);
     ++steps_;
 }
 

@@ -7,7 +7,6 @@
 
 #include "pelk/Blueprint.h"
 #include "pelk/BlueprintInstance.h"
-#include "pelk/PhysicsListener.h"
 #include "pelk/Simulator.h"
 
 namespace pelktool {
@@ -36,9 +35,10 @@ public:
     float stepSize() const { return stepSize_; }
     long long steps() const { return steps_; }
 
-    // Pairs of touching shapes met in all steps so far (each pair of a step
-    // once, however many contact points it gives).
-    long long contacts() const { return counter_.pairs; }
+    // Contact points the engine made in all steps so far, as the layer's
+    // step statistics count them: no listener is needed, so every solid
+    // keeps the engine's fast paths for solids nobody listens to.
+    long long contacts() const { return contacts_; }
     int jointsBuilt() const { return jointsBuilt_; }
     int jointsBroken() const;
 
@@ -48,17 +48,10 @@ public:
     static std::uint64_t poseHash(const pelk::Solid& solid);
 
 private:
-    // Counts the contacts it is told about without changing any: the answer
-    // is the one a solid without a listener gives.
-    struct ContactCounter : public pelk::PhysicsListener {
-        bool onContact(const pelk::ContactEvent& event) override;
-        long long pairs = 0;
-    };
-
     std::unique_ptr<pelk::Simulator> simulator_;
     pelk::BlueprintInstance instance_;
     std::vector<Body> bodies_;
-    ContactCounter counter_;
+    long long contacts_ = 0;
     float stepSize_;
     long long steps_ = 0;
     int jointsBuilt_ = 0;
