@@ -19,8 +19,6 @@ namespace {
 
 // The inspected solid's bounds.
 const pelk::DebugColour HIGHLIGHT(1.0F, 1.0F, 1.0F);
-// Space between panels that share a corner.
-constexpr float PANEL_GAP = 6.0F;
 constexpr float REC_DOT_RADIUS = 6.0F;
 
 struct KeyAction {
@@ -241,9 +239,10 @@ void DebugViews::drawPanels() {
     if (showContacts || showJoints) {
         drawer.drawLabels(camera);
     }
-    const float statusHeight = drawStatus();
+    const float statusBottom = drawStatus();
     if (profiling) {
-        profiler.draw(statusHeight > 0.0F ? statusHeight + PANEL_GAP : 0.0F);
+        profiler.draw(statusBottom > 0.0F ? statusBottom + PanelStyle::GAP - PanelStyle::MARGIN
+                                          : 0.0F);
     }
     if (inspecting) {
         InspectorPanel::draw(inspectorLines);
@@ -255,7 +254,7 @@ float DebugViews::drawStatus() {
     if (!recording && message.empty()) {
         return 0.0F;
     }
-    float height = 0.0F;
+    float bottom = 0.0F;
     if (PanelStyle::begin("recording", PanelStyle::TOP_RIGHT)) {
         if (recording) {
             // A red dot before the mark, as on a camera.
@@ -276,10 +275,10 @@ float DebugViews::drawStatus() {
         } else {
             PanelStyle::text(PanelStyle::WARNING, "%s", message.c_str());
         }
-        height = ImGui::GetWindowHeight();
+        bottom = ImGui::GetWindowPos().y + ImGui::GetWindowHeight();
     }
     PanelStyle::end();
-    return height;
+    return bottom;
 }
 
 void DebugViews::startRecording() {

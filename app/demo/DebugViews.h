@@ -117,6 +117,8 @@ private:
     void stopRecording();
     void tell(const std::string& message);
     void drawPanels();
+    // The recording's mark or the last message, top right; returns the
+    // panel's bottom edge in the window, 0 when there is none.
     float drawStatus();
 
     Ogre::RenderWindow* window;

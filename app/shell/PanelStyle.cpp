@@ -2,9 +2,56 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdarg>
+#include <string>
+#include <unordered_map>
 
 namespace {
+
+// What the top centre panels of the current frame cover, as far as the
+// corner panels need to know.
+struct TopCentre {
+    int frame = -1;
+    bool used = false;
+    float left = 0.0F;
+    float right = 0.0F;
+    float bottom = 0.0F;
+};
+
+TopCentre topCentre;
+// The panel between begin() and end(), and each panel's size when it was
+// last drawn: a corner panel is placed before ImGui sizes it anew.
+std::string currentId;
+PanelStyle::Anchor currentAnchor = PanelStyle::TOP_LEFT;
+std::unordered_map<std::string, ImVec2> lastSizes;
+
+TopCentre& topCentreOfThisFrame() {
+    if (topCentre.frame != ImGui::GetFrameCount()) {
+        topCentre = TopCentre{};
+        topCentre.frame = ImGui::GetFrameCount();
+    }
+    return topCentre;
+}
+
+// The drop that keeps a top corner panel clear of the top centre's panels.
+float dropBelowTopCentre(const char* id, PanelStyle::Anchor anchor, float margin, float drop) {
+    const TopCentre& centre = topCentreOfThisFrame();
+    const auto size = lastSizes.find(id);
+    if (!centre.used || size == lastSizes.end()) {
+        return drop;
+    }
+    const float width = ImGui::GetIO().DisplaySize.x;
+    const float left = anchor == PanelStyle::TOP_LEFT ? margin : width - margin - size->second.x;
+    const float right = left + size->second.x;
+    const bool besideIt =
+        right + PanelStyle::GAP <= centre.left || left >= centre.right + PanelStyle::GAP;
+    const bool belowIt = margin + drop >= centre.bottom + PanelStyle::GAP;
+    if (besideIt || belowIt) {
+        return drop;
+    }
+    return centre.bottom + PanelStyle::GAP - margin;
+}
 
 // Where the anchor puts a panel: the window point and the panel's own pivot.
 void placeAt(PanelStyle::Anchor anchor, float margin, float drop) {
@@ -56,6 +103,11 @@ void PanelStyle::apply() {
 }
 
 bool PanelStyle::begin(const char* id, Anchor anchor, bool interactive, float margin, float drop) {
+    if (anchor == TOP_LEFT || anchor == TOP_RIGHT) {
+        drop = dropBelowTopCentre(id, anchor, margin, drop);
+    }
+    currentId = id;
+    currentAnchor = anchor;
     placeAt(anchor, margin, drop);
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                              ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
@@ -68,6 +120,17 @@ bool PanelStyle::begin(const char* id, Anchor anchor, bool interactive, float ma
 }
 
 void PanelStyle::end() {
+    const ImVec2 position = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    lastSizes[currentId] = size;
+    if (currentAnchor == TOP_CENTRE) {
+        TopCentre& centre = topCentreOfThisFrame();
+        centre.left = centre.used ? std::min(centre.left, position.x) : position.x;
+        centre.right =
+            centre.used ? std::max(centre.right, position.x + size.x) : position.x + size.x;
+        centre.bottom = std::max(centre.bottom, position.y + size.y);
+        centre.used = true;
+    }
     ImGui::End();
 }
 

@@ -24,13 +24,21 @@ public:
     // Sets the shared colours and spacing on the current ImGui context.
     static void apply();
 
+    // Distance of a panel from the window's edge, and between stacked panels.
+    static constexpr float MARGIN = 8.0F;
+    static constexpr float GAP = 6.0F;
+
     // Starts a panel at the anchor (margin in pixels from the window's edge).
     // Returns whether its contents should be drawn; call end() in any case.
     // An interactive panel can take the mouse when the cursor is free. Panels
     // that share a corner stack: `drop` moves one further from the anchored
     // edge, down at the top and up at the bottom.
-    static bool begin(const char* id, Anchor anchor, bool interactive = false, float margin = 8.0F,
-                      float drop = 0.0F);
+    //
+    // The top centre belongs to what must be read (the status line, errors):
+    // a panel in a top corner that would cover the top centre panels drawn
+    // before it in the same frame moves down below them.
+    static bool begin(const char* id, Anchor anchor, bool interactive = false,
+                      float margin = MARGIN, float drop = 0.0F);
     static void end();
 
     // Text in one of the colours above.
