@@ -170,6 +170,18 @@ private:
     int saved_ = -1;
 };
 
+// Every benchmark of the program reports the same counters (the CSV output
+// needs that); those that do not apply stay 0.
+const char* const kCounters[] = {"solids",    "inproc_ms",         "pelk_ms",          "wall_ratio",
+                                 "cpu_ratio", "record_wall_ratio", "record_cpu_ratio", "findings",
+                                 "load_ms",   "pelk_check_ms",     "warm_cpu_ratio"};
+
+void zeroCounters(benchmark::State& state) {
+    for (const char* name : kCounters) {
+        state.counters[name] = 0.0;
+    }
+}
+
 // `pelk run --every 10 --out FILE.csv` against the same steps in a fresh
 // process, and against `pelk run` recording nothing. The wall and CPU times
 // are those of the steps (recording included), as the programs report them;
@@ -215,6 +227,7 @@ void BM_RunEvery10(benchmark::State& state) {
         state.SetIterationTime(wall);
     }
     const double perStep = 1000.0 / (static_cast<double>(state.iterations()) * steps);
+    zeroCounters(state);
     state.counters["solids"] = solids;
     state.counters["inproc_ms"] = inWall * perStep;
     state.counters["pelk_ms"] = toolWall * perStep;
@@ -264,6 +277,7 @@ void BM_CheckVsLoadFile(benchmark::State& state) {
         warmCheckCpu += threadSeconds() - cpuStart;
     }
     const double n = static_cast<double>(state.iterations());
+    zeroCounters(state);
     state.counters["solids"] = solids;
     state.counters["findings"] = static_cast<double>(findings) / n;
     state.counters["load_ms"] = loadWall * 1000.0 / n;
