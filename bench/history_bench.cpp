@@ -1,8 +1,9 @@
 // What stepping back costs: recording every step of the shipped scene (the
 // same scene stepped with and without the history, alternately in one loop,
-// so both see the same machine load), taking and putting back the state of
-// a 10,000-solid scene, and the memory that ten seconds of history of the
-// shipped scene hold.
+// so both see the same machine load), and of a falling pile in which every
+// step moves something, taking and putting back the state of a 10,000-solid
+// scene, and the memory that ten seconds of history of the shipped scene
+// hold.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include <string>
 
 #include "BlueprintFile.h"
+#include "PelkScene.h"
+#include "PileLayout.h"
 #include "app/demo/PhysicsHistory.h"
 #include "pelk/Blueprint.h"
 #include "pelk/BlueprintManager.h"
@@ -30,6 +33,12 @@ constexpr int kWarmUpFrames = 620;
 constexpr int kTimedFrames = 600;
 // As in the demo frame benchmark: half a second, then ten seconds timed.
 constexpr int kDemoWarmUpFrames = 30;
+// The shipped scene comes to rest within about a second.
+constexpr int kFirstSecondFrames = 60;
+// As in the layer benchmark: the pile is collapsing and full of contacts
+// when timing starts, and still is a second later.
+constexpr int kPileWarmUpSteps = 60;
+constexpr int kPileTimedSteps = 100;
 
 // Every benchmark of the program reports the same counters (the CSV output
 // needs that); those that do not apply stay 0.
@@ -91,10 +100,37 @@ double largestDrift(const pelk::Simulator& a, const pelk::Simulator& b) {
     return drift;
 }
 
+// Times the same frames of two copies of one world, the second recorded
+// step by step, alternately.
+void timeRecording(benchmark::State& state, pelk::Simulator& plain, pelk::Simulator& recorded,
+                   const PhysicsHistory& history, float frameTime) {
+    double plainMicros = 0.0;
+    double recordedMicros = 0.0;
+    const std::uint64_t stepsBefore = recorded.getStepCount();
+    for (auto _ : state) {
+        const double t0 = threadMicros();
+        plain.advance(frameTime);
+        const double t1 = threadMicros();
+        recorded.advance(frameTime);
+        const double t2 = threadMicros();
+        plainMicros += t1 - t0;
+        recordedMicros += t2 - t1;
+    }
+    const double frames = static_cast<double>(state.iterations());
+    const double steps = static_cast<double>(recorded.getStepCount() - stepsBefore);
+    setCounters(state, plainMicros / frames, recordedMicros / frames,
+                steps > 0.0 ? (recordedMicros - plainMicros) / steps : 0.0, 0.0,
+                static_cast<double>(history.getMemoryBytes()) / (1024.0 * 1024.0),
+                static_cast<double>(recorded.getNumSolids()), largestDrift(plain, recorded),
+                static_cast<double>(history.getStatesInUse()));
+}
+
 // The shipped scene frame by frame (1/60 s), once without and once with
-// every step recorded, alternately: from the start (after as many frames as
-// the demo frame benchmark lets pass, while things still fall, swing and
-// settle), or once the scene has come to rest after ten seconds.
+// every step recorded, alternately: from its first frame (its first second
+// timed, while everything falls, swings and settles), from as many frames as
+// the demo frame benchmark lets pass (half a second, then ten seconds
+// timed), or once the scene has come to rest after ten seconds. `states`:
+// how many captured states the recorded steps share.
 void BM_HistoryRecording(benchmark::State& state) {
     const int warmUpFrames = static_cast<int>(state.range(0));
     std::unique_ptr<pelk::Simulator> plain = shippedScene();
@@ -105,24 +141,23 @@ void BM_HistoryRecording(benchmark::State& state) {
         plain->advance(kFrameTime);
         recorded->advance(kFrameTime);
     }
-    double plainMicros = 0.0;
-    double recordedMicros = 0.0;
-    const std::uint64_t stepsBefore = recorded->getStepCount();
-    for (auto _ : state) {
-        const double t0 = threadMicros();
-        plain->advance(kFrameTime);
-        const double t1 = threadMicros();
-        recorded->advance(kFrameTime);
-        const double t2 = threadMicros();
-        plainMicros += t1 - t0;
-        recordedMicros += t2 - t1;
+    timeRecording(state, *plain, *recorded, history, kFrameTime);
+}
+
+// A pile of 1,000 boxes while it collapses: every step moves something, so
+// every step takes a state of its own. One second of history (101 states of
+// 1,000 solids; ten seconds would hold some 300 MB).
+void BM_HistoryRecordingPile(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::unique_ptr<pelk::Simulator> plain(buildPelkScene(pileLayout(count)));
+    std::unique_ptr<pelk::Simulator> recorded(buildPelkScene(pileLayout(count)));
+    PhysicsHistory history(1.0f);
+    history.attach(recorded.get());
+    for (int i = 0; i < kPileWarmUpSteps; ++i) {
+        plain->advance(kStepSize);
+        recorded->advance(kStepSize);
     }
-    const double frames = static_cast<double>(state.iterations());
-    const double steps = static_cast<double>(recorded->getStepCount() - stepsBefore);
-    setCounters(state, plainMicros / frames, recordedMicros / frames,
-                steps > 0.0 ? (recordedMicros - plainMicros) / steps : 0.0, 0.0,
-                static_cast<double>(history.getMemoryBytes()) / (1024.0 * 1024.0),
-                static_cast<double>(recorded->getNumSolids()), largestDrift(*plain, *recorded));
+    timeRecording(state, *plain, *recorded, history, kStepSize);
 }
 
 // The 10,000-solid, 2,000-joint scene of the blueprint benchmark, its state
@@ -204,6 +239,14 @@ BENCHMARK(BM_HistoryRecording)
     ->Arg(kDemoWarmUpFrames)
     ->Arg(kWarmUpFrames)
     ->Iterations(kTimedFrames)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HistoryRecording)
+    ->Arg(0)
+    ->Iterations(kFirstSecondFrames)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HistoryRecordingPile)
+    ->Arg(1000)
+    ->Iterations(kPileTimedSteps)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CaptureShippedScene)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CaptureRestore)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -16,10 +16,26 @@ bool ServoMotor::drivesSolid(Solid* solid) const {
            (solid == joint_->getSolid1() || solid == joint_->getSolid2());
 }
 
+void ServoMotor::setTarget(float target) {
+    target_ = target;
+    noteStateChange();
+}
+
 void ServoMotor::setTargetFraction(float fraction) {
     const float low = joint_->getLowLimit(axis_);
     const float high = joint_->getHighLimit(axis_);
     target_ = (low + (high - low) * fraction) * 0.99f;
+    noteStateChange();
+}
+
+void ServoMotor::setDriveSpeed(float speed) {
+    driveSpeed_ = speed;
+    noteStateChange();
+}
+
+void ServoMotor::setDriveForce(float force) {
+    driveForce_ = force;
+    noteStateChange();
 }
 
 void ServoMotor::captureState(StateValues& values) const {

@@ -210,8 +210,17 @@ void Simulator::pushPendingPoses() {
         if (transform.modified) {
             solids_[i]->applyTransformToEngine();
             transform.modified = false;
+            ++stateVersion_;
         }
     }
+}
+
+SimulatorClock Simulator::getClock() const {
+    SimulatorClock clock;
+    clock.stepCount = stepCount_;
+    clock.simulatedTime = simulatedTime_;
+    clock.accumulatedTime = accumulator_;
+    return clock;
 }
 
 void Simulator::finishStep() {
@@ -256,6 +265,7 @@ void Simulator::stepOnce() {
     for (size_t i = 0; i < solids_.size(); ++i) {
         if (solids_[i]->getNumQueuedForces() != 0) {
             solids_[i]->applyQueuedForces(stepSize_);
+            ++stateVersion_;
         }
     }
     breakJoints();
@@ -415,7 +425,13 @@ void Simulator::breakJoints() {
     // that changes under it.
     std::vector<Joint*> broken;
     for (Joint* joint : joints_) {
+        // A load gathered by a joint between sleeping solids (the forces of
+        // their last step, judged again) changes the state of a world at rest.
+        const float load = joint->accumulatedLoad;
         joint->updateBreakState();
+        if (joint->accumulatedLoad != load) {
+            ++stateVersion_;
+        }
         if (joint->isBroken()) {
             broken.push_back(joint);
         }
@@ -437,6 +453,7 @@ void Simulator::retireJoint(Joint* joint) {
     // Out of the list first, so that whatever the listener destroys cannot
     // reach this joint again.
     swapRemove(joints_, static_cast<size_t>(it - joints_.begin()));
+    ++stateVersion_;
     if (joint->isBroken()) {
         joint->notifyBreak();
     }
@@ -468,6 +485,7 @@ void Simulator::destroyMotorsDrivingJoint(Joint* j) {
         if (motors_[p]->drivesJoint(j)) {
             Motor* motor = motors_[p];
             swapRemove(motors_, p);
+            ++stateVersion_;
             delete motor;
         } else {
             ++p;
@@ -484,6 +502,7 @@ void Simulator::destroySolid(Solid* s) {
         if (motors_[p]->drivesSolid(s)) {
             Motor* motor = motors_[p];
             swapRemove(motors_, p);
+            ++stateVersion_;
             delete motor;
         } else {
             ++p;
@@ -512,6 +531,7 @@ void Simulator::destroySolid(Solid* s) {
         return;
     }
     swapRemove(solids_, static_cast<size_t>(solids_.rend() - found) - 1);
+    ++stateVersion_;
     forgetContactsOf(s);
     if (destructionListener_ != nullptr) {
         destructionListener_->onSolidDestroyed(s);
@@ -531,6 +551,7 @@ void Simulator::destroyMotor(Motor* m) {
         return;
     }
     swapRemove(motors_, static_cast<size_t>(it - motors_.begin()));
+    ++stateVersion_;
     delete m;
 }
 
@@ -633,6 +654,7 @@ Joint* Simulator::createJoint(const JointData& j, Solid* s1, Solid* s2) {
 }
 
 void Simulator::destroyAllObjects() {
+    ++stateVersion_;
     contacts_.clear();
     previousContacts_.clear();
     restingContacts_ = 0;
@@ -652,7 +674,9 @@ void Simulator::destroyAllObjects() {
 void Simulator::registerSolid(Solid* s) {
     if (s != nullptr) {
         s->serial_ = nextSerial_++;
+        s->stateVersion_ = &stateVersion_;
         solids_.push_back(s);
+        ++stateVersion_;
     }
 }
 
@@ -660,19 +684,23 @@ void Simulator::registerJoint(Joint* j) {
     if (j != nullptr) {
         j->serial = nextSerial_++;
         joints_.push_back(j);
+        ++stateVersion_;
     }
 }
 
 void Simulator::registerMotor(Motor* m) {
     if (m != nullptr) {
         m->serial_ = nextSerial_++;
+        m->stateVersion_ = &stateVersion_;
         motors_.push_back(m);
+        ++stateVersion_;
     }
 }
 
 void Simulator::registerSpace(Space* s) {
     if (s != nullptr) {
         spaces_.push_back(s);
+        ++stateVersion_;
     }
 }
 

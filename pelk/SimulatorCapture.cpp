@@ -1,5 +1,6 @@
 // Simulator::captureState and restoreState: a simulator's moment taken and
 // put back, the layer's own values here and the engine's through its hooks.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -89,6 +90,14 @@ void Simulator::captureState(SimulatorState& out) const {
 }
 
 RestoreReport Simulator::restoreState(const SimulatorState& state) {
+    SimulatorClock clock;
+    clock.stepCount = state.stepCount;
+    clock.simulatedTime = state.simulatedTime;
+    clock.accumulatedTime = state.accumulatedTime;
+    return restoreState(state, clock);
+}
+
+RestoreReport Simulator::restoreState(const SimulatorState& state, const SimulatorClock& clock) {
     RestoreReport report;
     if (state.isEmpty()) {
         logError(kRestoreState, "State holds no captured moment; nothing restored");
@@ -96,6 +105,12 @@ RestoreReport Simulator::restoreState(const SimulatorState& state) {
     }
     if (state.simulatorId != id_) {
         logError(kRestoreState, "State was captured from another Simulator; nothing restored");
+        return report;
+    }
+    if (!std::isfinite(clock.simulatedTime) || clock.simulatedTime < 0.0 ||
+        !std::isfinite(clock.accumulatedTime) || clock.accumulatedTime < 0.0f) {
+        logError(kRestoreState,
+                 "Clock holds a time that is not finite or is negative; nothing restored");
         return report;
     }
 
@@ -146,11 +161,12 @@ RestoreReport Simulator::restoreState(const SimulatorState& state) {
             motors[i]->restoreState(state.motors[i].values);
         }
     }
-    stepCount_ = state.stepCount;
-    simulatedTime_ = state.simulatedTime;
-    accumulator_ = state.accumulatedTime;
+    stepCount_ = clock.stepCount;
+    simulatedTime_ = clock.simulatedTime;
+    accumulator_ = clock.accumulatedTime;
 
     restoreEngineState(state, solids, joints);
+    ++stateVersion_;
     report.restored = true;
     return report;
 }

@@ -56,6 +56,7 @@ bool Solid::notifyContact(const ContactEvent& event) {
 void Solid::queueForce(const TimedForce& force) {
     if (checkForce("pelk::Solid::queueForce", force)) {
         forces_.push_back(force);
+        noteStateChange();
     }
 }
 
@@ -63,6 +64,7 @@ void Solid::pushWorldForce(const Vec3& f, float duration) {
     TimedForce force{WORLD_FORCE, duration, f, Point3()};
     if (checkForce("pelk::Solid::pushWorldForce", force)) {
         forces_.push_back(force);
+        noteStateChange();
     }
 }
 
@@ -70,6 +72,7 @@ void Solid::pushWorldTorque(const Vec3& t, float duration) {
     TimedForce force{WORLD_TORQUE, duration, t, Point3()};
     if (checkForce("pelk::Solid::pushWorldTorque", force)) {
         forces_.push_back(force);
+        noteStateChange();
     }
 }
 

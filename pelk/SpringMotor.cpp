@@ -116,6 +116,7 @@ void SpringMotor::setTargetPosition(const Point3& p) {
         return;
     }
     targetPosition_ = p;
+    noteStateChange();
 }
 
 void SpringMotor::setTargetTransform(const Matrix44& m) {
@@ -127,6 +128,7 @@ void SpringMotor::setTargetTransform(const Matrix44& m) {
     targetForward_ = normalised(forwardOf(m));
     targetUp_ = normalised(upOf(m));
     targetRight_ = normalised(rightOf(m));
+    noteStateChange();
 }
 
 void SpringMotor::captureState(StateValues& values) const {

@@ -35,6 +35,7 @@ set(PELK_PUBLIC_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/ServoMotor.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/ShapeData.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Simulator.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SimulatorClock.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SimulatorState.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SliderJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Solid.h

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pelk/RestoreReport.h"
+#include "pelk/SimulatorClock.h"
 #include "pelk/SimulatorState.h"
 #include "pelk/StepListener.h"
 
@@ -17,6 +18,11 @@ class Simulator;
 // into a recorded state; stepping forward puts the next one back, so the
 // recorded poses come back exactly. Going on from a step back (a new step)
 // forgets the steps after it.
+//
+// A step that changed nothing but the clock (the simulator's state version
+// is that of the step before: a world at rest) takes no state of its own: it
+// shares the state of the step before and keeps only its clock, so that
+// recording a world at rest costs next to nothing.
 //
 // Only physics is recorded: objects destroyed since a recorded step (broken
 // joints, destroyed solids) do not come back, nor do burnt-out fires; the
@@ -62,24 +68,42 @@ public:
     size_t getSolidsGone() const { return isRewound() ? lastReport.solidsGone : 0; }
     std::uint64_t getFiresGone() const;
 
-    // Bytes held by all recorded states.
+    // Bytes held by all recorded steps and states.
     size_t getMemoryBytes() const;
+    // How many captured states the recorded steps share among them (at most
+    // one per step).
+    size_t getStatesInUse() const { return states.size() - freeStates.size(); }
 
 private:
+    // One recorded step: its clock, and the state it shares with the steps
+    // next to it that changed nothing but the clock.
     struct Entry {
-        pelk::SimulatorState state;
+        pelk::SimulatorClock clock;
         std::uint64_t burntOutFires = 0;
+        std::uint32_t state = 0;  // position in `states`
+    };
+    // A captured state, and the simulator's state version at the capture.
+    struct Capture {
+        pelk::SimulatorState state;
+        std::uint64_t version = 0;
     };
 
     // Position in `entries` of the i-th recorded step, oldest first.
     size_t slot(size_t i) const { return (oldest + i) % capacity; }
     void record();
     bool show(size_t position);
+    // Gives a state no recorded step uses any more back to the free ones.
+    void release(std::uint32_t state) { freeStates.push_back(state); }
 
     pelk::Simulator* simulator = nullptr;
     float seconds;
     size_t capacity = 0;
     std::vector<Entry> entries;
+    // As many states as steps, made when attached; the steps use those that
+    // are not free. A state stays in use while any step shares it, however
+    // old the step that captured it.
+    std::vector<Capture> states;
+    std::vector<std::uint32_t> freeStates;
     size_t oldest = 0;
     size_t count = 0;
     size_t cursor = 0;  // the step shown, counted from the oldest

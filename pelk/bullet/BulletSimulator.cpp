@@ -112,7 +112,9 @@ void BulletSimulator::stepEngine() {
     // The collision pass skips pairs in which no body is awake.
     keepRestingContacts();
     const StepClock::time_point start = timing ? StepClock::now() : StepClock::time_point();
-    world_->stepOnce(getStepSize());
+    if (world_->stepOnce(getStepSize())) {
+        noteStateChange();
+    }
     if (timing) {
         const StepClock::duration collision = world_->getCollisionTime();
         reportEngineTimes(collision, StepClock::now() - start - collision);

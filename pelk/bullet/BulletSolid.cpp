@@ -192,6 +192,7 @@ void BulletSolid::applyTransformToEngine() {
     }
     body_.setCenterOfMassTransform(pose);
     refreshBounds();
+    noteStateChange();
 }
 
 void BulletSolid::makeDynamicBody() {
@@ -212,6 +213,7 @@ void BulletSolid::setStatic(bool makeStatic) {
     if (makeStatic == isStatic()) {
         return;
     }
+    noteStateChange();
     removeFromWorld();
     if (makeStatic) {
         setStaticFlag(true);
@@ -242,6 +244,7 @@ void BulletSolid::setSpace(Space* space) {
         return;
     }
     space_ = bulletSpace;
+    noteStateChange();
 }
 
 void BulletSolid::setAsleep(bool sleep) {
@@ -253,6 +256,7 @@ void BulletSolid::setAsleep(bool sleep) {
     } else {
         body_.activate(true);
     }
+    noteStateChange();
 }
 
 bool BulletSolid::isAsleep() const {
@@ -405,6 +409,7 @@ void BulletSolid::addRay(const Point3& origin, const Vec3& direction, float leng
     shape->material = m;
     shape->solid = this;
     shapes_.push_back(std::move(shape));
+    noteStateChange();
     if (numRays_++ == 0) {
         simulator_.addRaySolid(this);
     }
@@ -446,6 +451,7 @@ void BulletSolid::addPlane(float abcd[4], const Material& m) {
                                   btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     }
     shapes_.push_back(std::move(shape));
+    noteStateChange();
 }
 
 void BulletSolid::addBodyShape(std::unique_ptr<BulletShape> shape) {
@@ -455,6 +461,7 @@ void BulletSolid::addBodyShape(std::unique_ptr<BulletShape> shape) {
     shapes_.push_back(std::move(shape));
     addShapeMass(record);
     rebuildCollisionShape();
+    noteStateChange();
 }
 
 void BulletSolid::rebuildCollisionShape() {
@@ -554,6 +561,7 @@ void BulletSolid::setBodyLinearVelocity(const Vec3& v) {
         return;
     }
     body_.setLinearVelocity(body_.getWorldTransform().getBasis() * toBullet(v));
+    noteStateChange();
 }
 
 Vec3 BulletSolid::getBodyLinearVelocity() const {
@@ -572,6 +580,7 @@ void BulletSolid::setBodyAngularVelocity(const Vec3& w) {
         return;
     }
     body_.setAngularVelocity(body_.getWorldTransform().getBasis() * toBullet(w) * kBulletDegToRad);
+    noteStateChange();
 }
 
 Vec3 BulletSolid::getBodyAngularVelocity() const {
@@ -592,6 +601,7 @@ void BulletSolid::setWorldLinearVelocity(const Vec3& v) {
         return;
     }
     body_.setLinearVelocity(toBullet(v));
+    noteStateChange();
 }
 
 Vec3 BulletSolid::getWorldLinearVelocity() const {
@@ -610,6 +620,7 @@ void BulletSolid::setWorldAngularVelocity(const Vec3& w) {
         return;
     }
     body_.setAngularVelocity(toBullet(w) * kBulletDegToRad);
+    noteStateChange();
 }
 
 Vec3 BulletSolid::getWorldAngularVelocity() const {
@@ -621,6 +632,7 @@ Vec3 BulletSolid::getWorldAngularVelocity() const {
 
 void BulletSolid::setTransform(const Matrix44& m) {
     getTransform() = m;
+    noteStateChange();
 }
 
 void BulletSolid::setPosition(const Point3& p) {
@@ -646,6 +658,7 @@ void BulletSolid::setPosition(float x, float y, float z) {
     m[13] = y;
     m[14] = z;
     m.modified = false;
+    noteStateChange();
 }
 
 void BulletSolid::shiftMassCenter(const Vec3& d) {
@@ -659,6 +672,7 @@ void BulletSolid::shiftMassCenter(const Vec3& d) {
     BulletMass shifted = mass_;
     shifted.translate(d.x, d.y, d.z);
     setBodyMass(shifted, "pelk::BulletSolid::shiftMassCenter");
+    noteStateChange();
 }
 
 void BulletSolid::attachJoint(BulletJointLink* joint) {

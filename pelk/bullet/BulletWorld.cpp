@@ -14,11 +14,20 @@ BulletWorld::BulletWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadp
 
 BulletWorld::~BulletWorld() = default;
 
-void BulletWorld::stepOnce(btScalar dt) {
+bool BulletWorld::stepOnce(btScalar dt) {
+    // Sleeping bodies are neither moved nor counted towards sleep; one that
+    // still has a velocity has it taken away below (updateActivationState).
+    bool changing = false;
+    for (int i = 0; i < m_nonStaticRigidBodies.size() && !changing; ++i) {
+        const btRigidBody& body = *m_nonStaticRigidBodies[i];
+        changing = body.getActivationState() != ISLAND_SLEEPING ||
+                   !body.getLinearVelocity().isZero() || !body.getAngularVelocity().isZero();
+    }
     saveKinematicState(dt);
     applyGravity();
     internalSingleStepSimulation(dt);
     clearForces();
+    return changing;
 }
 
 void BulletWorld::performDiscreteCollisionDetection() {

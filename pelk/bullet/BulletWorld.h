@@ -32,8 +32,10 @@ public:
     ~BulletWorld() override;
 
     // One step of dt seconds: gravity, collision with the layer's rules,
-    // solver, integration, sleeping; forces are cleared afterwards.
-    void stepOnce(btScalar dt);
+    // solver, integration, sleeping; forces are cleared afterwards. True
+    // when a body was awake or still moving: then the step may have changed
+    // what a captured state holds, otherwise it changed nothing.
+    bool stepOnce(btScalar dt);
 
     void setSleepRule(const BulletSleepRule& rule) { sleepRule_ = rule; }
     const BulletSleepRule& getSleepRule() const { return sleepRule_; }

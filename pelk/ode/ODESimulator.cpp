@@ -164,8 +164,11 @@ void ODESimulator::stepEngine() {
     if (isReleased("pelk::ODESimulator::stepEngine")) {
         return;
     }
+    // A step in which every body sleeps and stays still changes nothing a
+    // captured state holds but the clock: the state version stays.
+    bool changing = false;
     for (Solid* s : getSolids()) {
-        dampSolid(s);
+        changing = dampSolid(s) || changing;
     }
     const bool timing = timingStep();
     // The collision below skips pairs that all sleep or are static.
@@ -198,6 +201,9 @@ void ODESimulator::stepEngine() {
     if (timing) {
         reportEngineTimes(solverStart - collisionStart, StepClock::now() - solverStart);
     }
+    if (changing || randomSeed_ != dRandGetSeed()) {
+        noteStateChange();
+    }
     randomSeed_ = dRandGetSeed();
     dJointGroupEmpty(contactGroup_);
     // Bounds of what the step moved are brought up to date now rather than
@@ -206,17 +212,21 @@ void ODESimulator::stepEngine() {
     dSpaceClean(rootSpace_);
 }
 
-void ODESimulator::dampSolid(Solid* s) {
+bool ODESimulator::dampSolid(Solid* s) {
     dBodyID body = static_cast<ODESolid*>(s)->getBodyID();
     if (body == nullptr) {
-        return;
+        return false;
     }
     if (dBodyIsEnabled(body) == 0) {
+        const dReal* v = dBodyGetLinearVel(body);
+        const dReal* w = dBodyGetAngularVel(body);
+        const bool stopping =
+            v[0] != 0 || v[1] != 0 || v[2] != 0 || w[0] != 0 || w[1] != 0 || w[2] != 0;
         dBodySetLinearVel(body, 0, 0, 0);
         dBodySetAngularVel(body, 0, 0, 0);
         dBodySetForce(body, 0, 0, 0);
         dBodySetTorque(body, 0, 0, 0);
-        return;
+        return stopping;
     }
     dMass mass;
     dMassSetZero(&mass);
@@ -242,6 +252,7 @@ void ODESimulator::dampSolid(Solid* s) {
                                 mass.I[4 * r + 2] * wb[2]);
     }
     dBodyAddRelTorque(body, torque[0], torque[1], torque[2]);
+    return true;
 }
 
 void ODESimulator::nearCallback(void* data, dGeomID o1, dGeomID o2) {

@@ -75,7 +75,9 @@ protected:
 private:
     static void nearCallback(void* data, dGeomID o1, dGeomID o2);
 
-    void dampSolid(Solid* s);
+    // Damps an awake body; stops a sleeping one. True when that may change
+    // what a captured state holds: the body is awake, or was still moving.
+    bool dampSolid(Solid* s);
     void collidePair(dGeomID o1, dGeomID o2);
     // Records, without creating them, the contacts of a pair at rest.
     void findRestingContacts(dGeomID o1, dGeomID o2);

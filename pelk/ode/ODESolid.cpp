@@ -262,6 +262,7 @@ void ODESolid::countGeomChange() {
     if (share_ != nullptr) {
         ++share_->geomChanges;
     }
+    noteStateChange();
 }
 
 ODESolid::~ODESolid() {
@@ -306,7 +307,10 @@ void ODESolid::bodyMoved(dBodyID body) {
     static_cast<ODESolid*>(dBodyGetData(body))->poseChanged();
 }
 
+// Also what ODE's step calls for every body it moves, so a step that moves
+// anything counts in the state version from here.
 void ODESolid::poseChanged() {
+    noteStateChange();
     poseUnread_ = body_ != nullptr;
     if (index_ != nullptr) {
         index_->markMoved(&indexEntry_);
@@ -360,6 +364,7 @@ void ODESolid::setStatic(bool makeStatic) {
     if (makeStatic == isStatic()) {
         return;
     }
+    noteStateChange();
     if (makeStatic) {
         setStaticFlag(true);
         // ODE leaves the geoms at the body's last pose and detaches every
@@ -421,12 +426,14 @@ void ODESolid::setAsleep(bool sleep) {
         dBodyEnable(body_);
         restartIdleCount();
     }
+    noteStateChange();
 }
 
 void ODESolid::wake() {
     if (body_ != nullptr && dBodyIsEnabled(body_) == 0) {
         dBodyEnable(body_);
         restartIdleCount();
+        noteStateChange();
     }
 }
 
@@ -811,6 +818,7 @@ void ODESolid::setBodyLinearVelocity(const Vec3& v) {
     dVector3 w;
     dBodyVectorToWorld(body_, v.x, v.y, v.z, w);
     dBodySetLinearVel(body_, w[0], w[1], w[2]);
+    noteStateChange();
 }
 
 Vec3 ODESolid::getBodyLinearVelocity() const {
@@ -834,6 +842,7 @@ void ODESolid::setBodyAngularVelocity(const Vec3& w) {
     dVector3 world;
     dBodyVectorToWorld(body_, w.x, w.y, w.z, world);
     dBodySetAngularVel(body_, world[0] * kDegToRad, world[1] * kDegToRad, world[2] * kDegToRad);
+    noteStateChange();
 }
 
 Vec3 ODESolid::getBodyAngularVelocity() const {
@@ -855,6 +864,7 @@ void ODESolid::setWorldLinearVelocity(const Vec3& v) {
         return;
     }
     dBodySetLinearVel(body_, v.x, v.y, v.z);
+    noteStateChange();
 }
 
 Vec3 ODESolid::getWorldLinearVelocity() const {
@@ -873,6 +883,7 @@ void ODESolid::setWorldAngularVelocity(const Vec3& w) {
         return;
     }
     dBodySetAngularVel(body_, w.x * kDegToRad, w.y * kDegToRad, w.z * kDegToRad);
+    noteStateChange();
 }
 
 Vec3 ODESolid::getWorldAngularVelocity() const {
@@ -884,6 +895,7 @@ Vec3 ODESolid::getWorldAngularVelocity() const {
 
 void ODESolid::setTransform(const Matrix44& m) {
     getTransform() = m;
+    noteStateChange();
 }
 
 void ODESolid::setPosition(const Point3& p) {
@@ -930,6 +942,7 @@ void ODESolid::shiftMassCenter(const Vec3& d) {
     dBodyGetMass(body_, &mass);
     dMassTranslate(&mass, d.x, d.y, d.z);
     setBodyMass(mass, "pelk::ODESolid::shiftMassCenter");
+    noteStateChange();
 }
 
 void ODESolid::setFiniteRotation(bool on) {

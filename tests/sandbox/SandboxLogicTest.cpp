@@ -294,6 +294,136 @@ TEST_F(HistoryTest, HoldsItsMemoryFromTheStartAndNeverMore) {
     EXPECT_EQ(simulator->getStepListener(), nullptr);
 }
 
+// Steps until the crate has landed and fallen asleep.
+void settle(pelk::Simulator& simulator, const pelk::Solid& crate) {
+    for (int i = 0; i < 1000 && !crate.isAsleep(); ++i) {
+        simulator.step();
+    }
+    ASSERT_TRUE(crate.isAsleep());
+}
+
+// What a recorded step shows: every pose, the crate's velocity and the clock.
+struct Shown {
+    std::vector<float> poses;
+    float speed = 0.0F;
+    std::uint64_t steps = 0;
+    double time = 0.0;
+    float accumulated = 0.0F;
+
+    bool operator==(const Shown& o) const {
+        return poses == o.poses && speed == o.speed && steps == o.steps && time == o.time &&
+               accumulated == o.accumulated;
+    }
+};
+
+TEST_F(HistoryTest, ASleepingSolidMovedBetweenStepsComesBackExactlyAtEveryRecordedStep) {
+    settle(*simulator, *crate);
+    PhysicsHistory history;
+    history.attach(simulator.get());
+    auto shown = [&] {
+        return Shown{poses(), crate->getWorldLinearVelocity().x, simulator->getStepCount(),
+                     simulator->getSimulatedTime(), simulator->getAccumulatedTime()};
+    };
+    std::vector<Shown> recorded{shown()};
+    // Frames that leave time over, so that each step's own clock counts.
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            simulator->advance(0.0167F);
+            recorded.push_back(shown());
+        }
+    };
+    frames(5);
+    crate->setPosition(0.5F, 0.5F, 0.0F);  // asleep still, and sunk a little
+    frames(5);
+    crate->setWorldLinearVelocity(pelk::Vec3(2.0F, 0.0F, 0.0F));  // the next step stops it
+    frames(5);
+    crate->pushWorldForce(pelk::Vec3(0.0F, 400.0F, 0.0F), 0.05F);  // wakes it
+    frames(40);
+    ASSERT_EQ(history.getSize(), simulator->getStepCount() - recorded.front().steps + 1);
+    EXPECT_LT(history.getStatesInUse(), history.getSize()) << "steps at rest share states";
+    EXPECT_GT(history.getStatesInUse(), 3U);
+
+    // Only the steps are recorded, not the frames: compare at each frame's
+    // last step on the way back.
+    size_t frame = recorded.size() - 1;
+    for (std::uint64_t step = simulator->getStepCount(); history.stepBack(); --step) {
+        ASSERT_EQ(simulator->getStepCount(), step - 1);
+        while (frame > 0 && recorded[frame].steps > simulator->getStepCount()) {
+            --frame;
+        }
+        if (recorded[frame].steps == simulator->getStepCount()) {
+            ASSERT_TRUE(shown() == recorded[frame]) << "back at step " << simulator->getStepCount();
+        }
+    }
+    EXPECT_EQ(frame, 0U);
+    EXPECT_TRUE(shown() == recorded.front());
+    while (history.stepForward()) {
+    }
+    EXPECT_TRUE(shown() == recorded.back());
+}
+
+TEST_F(HistoryTest, AfterALongRestTheRingWrapsPastTheSharedStateAndKeepsIt) {
+    settle(*simulator, *crate);
+    PhysicsHistory history(1.0F);  // 101 steps
+    history.attach(simulator.get());
+    const std::uint64_t attachedAt = simulator->getStepCount();
+    const size_t memory = history.getMemoryBytes();
+    for (int i = 0; i < 50; ++i) {
+        simulator->step();
+    }
+    crate->setPosition(0.0F, 0.45F, 0.0F);
+    simulator->step();
+    const std::vector<float> moved = poses();
+    // 150 steps at rest: the step that captured the moved crate's state has
+    // left the ring long since, and every step in it shares that state.
+    for (int i = 0; i < 150; ++i) {
+        simulator->step();
+    }
+    EXPECT_EQ(history.getSize(), 101U);
+    EXPECT_EQ(history.getStatesInUse(), 1U);
+    while (history.stepBack()) {
+        ASSERT_EQ(poses(), moved);
+    }
+    EXPECT_EQ(simulator->getStepCount(), attachedAt + 101);
+    EXPECT_NEAR(history.getRewoundSeconds(), 1.0, 1e-6);
+
+    // Going on from 40 steps back: a state of its own from then on, the
+    // shared one stays for the steps before.
+    while (history.getRewoundSeconds() > 0.405) {
+        history.stepForward();
+    }
+    const std::uint64_t goingOnFrom = simulator->getStepCount();
+    simulator->step();
+    EXPECT_EQ(history.getSize(), 62U);
+    EXPECT_EQ(history.getStatesInUse(), 2U);
+    crate->setPosition(1.0F, 0.45F, 0.0F);
+    for (int i = 0; i < 10; ++i) {
+        simulator->step();
+    }
+    const std::vector<float> movedAgain = poses();
+    EXPECT_EQ(history.getStatesInUse(), 3U);
+    for (int back = 1; history.stepBack(); ++back) {
+        ASSERT_EQ(poses(), back < 10 ? movedAgain : moved) << back << " steps back";
+    }
+    EXPECT_EQ(history.getSize(), 72U);
+    while (history.stepForward()) {
+    }
+    ASSERT_EQ(poses(), movedAgain);
+    // Once the ring has wrapped past their last steps, the old states go
+    // free.
+    const std::uint64_t goingOnAgainFrom = simulator->getStepCount();
+    for (int i = 0; i < 200; ++i) {
+        simulator->step();
+    }
+    EXPECT_EQ(history.getStatesInUse(), 1U);
+    EXPECT_EQ(history.getMemoryBytes(), memory);
+    while (history.stepBack()) {
+        ASSERT_EQ(poses(), movedAgain);
+    }
+    EXPECT_EQ(simulator->getStepCount(), goingOnAgainFrom + 100);
+    EXPECT_GT(goingOnAgainFrom, goingOnFrom);
+}
+
 // ---------------------------------------------------------------- texts
 
 struct StatusCase {

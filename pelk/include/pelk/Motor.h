@@ -38,9 +38,20 @@ public:
     // simulator takes the motor.
     std::uint64_t getSerial() const { return serial_; }
 
+protected:
+    // A change to what captureState writes (a target) counts in the owning
+    // simulator's state version.
+    void noteStateChange() {
+        if (stateVersion_ != nullptr) {
+            ++*stateVersion_;
+        }
+    }
+
 private:
     friend class Simulator;
     std::uint64_t serial_ = 0;
+    // The owning simulator's state version; null until it takes the motor.
+    std::uint64_t* stateVersion_ = nullptr;
 };
 
 }  // namespace pelk

@@ -20,12 +20,12 @@ public:
     void captureState(StateValues& values) const override;
     void restoreState(const StateValues& values) override;
 
-    virtual void setTarget(float target) { target_ = target; }
+    virtual void setTarget(float target);
     // A point between the joint's recorded limits of the axis; the whole
     // value is scaled by 0.99 to stay just inside them.
     virtual void setTargetFraction(float fraction);
-    virtual void setDriveSpeed(float speed) { driveSpeed_ = speed; }
-    virtual void setDriveForce(float force) { driveForce_ = force; }
+    virtual void setDriveSpeed(float speed);
+    virtual void setDriveForce(float force);
 
     Joint* getJoint() const { return joint_; }
     ServoMode getMode() const { return mode_; }

@@ -13,6 +13,7 @@
 #include "pelk/RayHit.h"
 #include "pelk/RestoreReport.h"
 #include "pelk/ServoMode.h"
+#include "pelk/SimulatorClock.h"
 #include "pelk/SolverQuality.h"
 #include "pelk/StepStatistics.h"
 #include "pelk/Vec3.h"
@@ -98,6 +99,8 @@ public:
     // they make up (the sum of their step sizes).
     std::uint64_t getStepCount() const { return stepCount_; }
     double getSimulatedTime() const { return simulatedTime_; }
+    // The step count, the simulated time and the time collected by advance.
+    SimulatorClock getClock() const;
 
     // Hears of every finished step (none by default). Clear it before the
     // listener goes away.
@@ -115,6 +118,24 @@ public:
     // in between, the steps after a restore repeat those after the capture
     // exactly, as far as the engine allows (ODE: bit for bit).
     RestoreReport restoreState(const SimulatorState& state);
+    // The same, with the clock given instead of the state's: puts back a
+    // later moment whose state version was still that of the capture (see
+    // getStateVersion), so one state serves a whole stretch of steps at rest.
+    // A clock with a time that is not finite, or negative, is refused with a
+    // message and nothing changes.
+    RestoreReport restoreState(const SimulatorState& state, const SimulatorClock& clock);
+
+    // A number that changes whenever anything captureState takes, other than
+    // the clock, may have changed. It changes with every step in which a
+    // solid was awake, queued forces acted, a breakable joint's gathered load
+    // grew or the engine's own record changed; with every change made between
+    // steps to a solid's pose, velocity, sleep, shapes, space or being static,
+    // to queued forces or motor targets; with every object made or destroyed,
+    // and with every restore. It stays the same over steps in which the world
+    // rests: two captures with the same version differ in their clocks only.
+    // A pose written through Solid::getTransform() counts once it reaches the
+    // engine (at the next step, or when a joint is built on the solid).
+    std::uint64_t getStateVersion() const { return stateVersion_; }
 
     // Destroys s, the joints attached to it, and every motor that drives s or
     // one of those joints. Safe inside a joint-break notification.
@@ -231,6 +252,10 @@ protected:
     // without letting them act.
     bool needsRestingContacts() const { return restingContactsUnknown_; }
 
+    // For engines: what captureState takes may have changed in this step,
+    // beyond what the layer sees (a body was awake, the solver's seed moved).
+    void noteStateChange() { ++stateVersion_; }
+
     // Deletes all solids, then joints, motors and spaces, each list from its
     // last element towards its first.
     void destroyAllObjects();
@@ -272,6 +297,9 @@ private:
     std::uint64_t stepCount_ = 0;
     double simulatedTime_ = 0.0;
     std::uint64_t id_;
+    // Solids and motors reach it too (Solid::noteStateChange), so that every
+    // setter counts its change where it makes it.
+    std::uint64_t stateVersion_ = 0;
     std::uint64_t nextSerial_ = 1;
     StepListener* stepListener_ = nullptr;
     float sleepTendency_ = 0.5f;

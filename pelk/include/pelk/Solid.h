@@ -137,6 +137,15 @@ protected:
 
     void setStaticFlag(bool isStatic) { isStatic_ = isStatic; }
 
+    // Every change to what a captured state holds of the solid (pose,
+    // velocities, sleep, shapes, space, being static, queued forces) counts
+    // here, in the owning simulator's state version.
+    void noteStateChange() {
+        if (stateVersion_ != nullptr) {
+            ++*stateVersion_;
+        }
+    }
+
 private:
     // First, beside the object's start: the collision pass asks every
     // touching pair for its listeners.
@@ -150,6 +159,8 @@ private:
     float linearDamping_;
     float angularDamping_;
     std::uint64_t serial_ = 0;
+    // The owning simulator's state version; null until it takes the solid.
+    std::uint64_t* stateVersion_ = nullptr;
 };
 
 }  // namespace pelk

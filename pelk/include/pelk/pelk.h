@@ -38,6 +38,7 @@
 // Recording and rewinding
 #include "pelk/EngineState.h"
 #include "pelk/RestoreReport.h"
+#include "pelk/SimulatorClock.h"
 #include "pelk/SimulatorState.h"
 #include "pelk/StepListener.h"
 
