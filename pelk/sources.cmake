@@ -74,6 +74,8 @@ set(PELK_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Diagnostic.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Finite.h
     ${CMAKE_CURRENT_LIST_DIR}/Joint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/JointServoMotor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/JointServoMotor.h
     ${CMAKE_CURRENT_LIST_DIR}/Log.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogLocator.h
     ${CMAKE_CURRENT_LIST_DIR}/LogScope.cpp
@@ -152,8 +154,6 @@ set(PELK_BULLET_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletMass.h
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletRayContacts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletRayContacts.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletServoMotor.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletServoMotor.h
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletShape.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletShape.h
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSimulator.cpp

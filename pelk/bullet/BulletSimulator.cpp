@@ -5,9 +5,9 @@
 #include "pelk/ContactEvent.h"
 #include "pelk/Finite.h"
 #include "pelk/Joint.h"
+#include "pelk/JointServoMotor.h"
 #include "pelk/Log.h"
 #include "pelk/bullet/BulletConvert.h"
-#include "pelk/bullet/BulletServoMotor.h"
 #include "pelk/bullet/BulletShape.h"
 #include "pelk/bullet/BulletSolid.h"
 #include "pelk/bullet/BulletSpace.h"
@@ -303,7 +303,7 @@ ServoMotor* BulletSimulator::createServoMotor(Joint* joint, int axis, ServoMode 
                  "Joint does not belong to this Simulator; no motor created");
         return nullptr;
     }
-    auto* motor = new BulletServoMotor(joint, axis, mode, gain);
+    auto* motor = new JointServoMotor(joint, axis, mode, gain);
     registerMotor(motor);
     return motor;
 }

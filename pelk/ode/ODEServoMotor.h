@@ -1,18 +1,14 @@
 #pragma once
 
-#include "pelk/ServoMotor.h"
+#include "pelk/JointServoMotor.h"
 
 namespace pelk {
 
-class ODEServoMotor : public ServoMotor {
+// The servo motor of an ODE simulator: ODE's joints drive their axes through
+// the Joint interface, so it is the shared one as it is.
+class ODEServoMotor : public JointServoMotor {
 public:
     ODEServoMotor(Joint* joint, int axis, ServoMode mode, float gain);
-
-    // Wakes the joint's solids and sets the axis drive speed to
-    // gain * (target - position).
-    void update() override;
-    void setDriveSpeed(float speed) override;
-    void setDriveForce(float force) override;
 };
 
 }  // namespace pelk

@@ -4,11 +4,11 @@
 
 namespace pelk {
 
-// The servo motor of a Bullet simulator. It works through the Joint
-// interface only, so it does what the ODE one does.
-class BulletServoMotor : public ServoMotor {
+// A servo motor that drives its axis through the Joint interface alone, so
+// every engine whose joints have axis drives can use it as it is.
+class JointServoMotor : public ServoMotor {
 public:
-    BulletServoMotor(Joint* joint, int axis, ServoMode mode, float gain);
+    JointServoMotor(Joint* joint, int axis, ServoMode mode, float gain);
 
     // Wakes the joint's solids and sets the axis drive speed to
     // gain * (target - position).

@@ -1,13 +1,13 @@
-#include "pelk/bullet/BulletServoMotor.h"
+#include "pelk/JointServoMotor.h"
 
 #include "pelk/Joint.h"
 
 namespace pelk {
 
-BulletServoMotor::BulletServoMotor(Joint* joint, int axis, ServoMode mode, float gain)
+JointServoMotor::JointServoMotor(Joint* joint, int axis, ServoMode mode, float gain)
     : ServoMotor(joint, axis, mode, gain) {}
 
-void BulletServoMotor::update() {
+void JointServoMotor::update() {
     // Woken every step, so the drive acts and the solids never fall asleep
     // while the servo exists.
     joint_->wakeSolids();
@@ -22,12 +22,12 @@ void BulletServoMotor::update() {
     joint_->setAxisDriveSpeed(axis_, gain_ * (target_ - position));
 }
 
-void BulletServoMotor::setDriveSpeed(float speed) {
+void JointServoMotor::setDriveSpeed(float speed) {
     joint_->setAxisDriveSpeed(axis_, speed);
     ServoMotor::setDriveSpeed(speed);
 }
 
-void BulletServoMotor::setDriveForce(float force) {
+void JointServoMotor::setDriveForce(float force) {
     joint_->setAxisDriveForce(axis_, force);
     ServoMotor::setDriveForce(force);
 }
