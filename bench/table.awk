@@ -200,13 +200,20 @@ END {
     print ""
     print "7. Sandbox history: recording every step, capture and restore, memory"
     h0 = "BM_HistoryRecording/30"; h1 = "BM_HistoryRecording/620"
+    hs = "BM_HistoryRecording/0"; hp = "BM_HistoryRecordingPile/1000"
     if (h0 in us) {
+        printf "%-34s %9.2f us per frame plain, %.2f us recorded, ratio %.3f, %d states\n",
+            "shipped scene, first second", counter[hs, "plain_us"], counter[hs, "recorded_us"],
+            counter[hs, "ratio"], counter[hs, "states"]
         printf "%-34s %9.2f us per frame plain, %.2f us recorded, ratio %.3f, %.2f us per capture\n",
             "shipped scene, first 10 s", counter[h0, "plain_us"], counter[h0, "recorded_us"],
             counter[h0, "ratio"], counter[h0, "capture_us"]
         printf "%-34s %9.2f us per frame plain, %.2f us recorded, ratio %.3f, %.2f us per capture\n",
             "shipped scene, at rest", counter[h1, "plain_us"], counter[h1, "recorded_us"],
             counter[h1, "ratio"], counter[h1, "capture_us"]
+        printf "%-34s %9.2f us per frame plain, %.2f us recorded, ratio %.3f\n",
+            "1,000 boxes falling (1 s kept)", counter[hp, "plain_us"], counter[hp, "recorded_us"],
+            counter[hp, "ratio"]
         c = "BM_CaptureRestore/10000"
         printf "%-34s %9.2f ms capture, %.2f ms restore\n", "10,000 solids, 2,000 joints",
             counter[c, "capture_us"] / 1000, counter[c, "restore_us"] / 1000

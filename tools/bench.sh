@@ -61,7 +61,11 @@ if [ -x "$bin/bench_frame" ]; then
 fi
 
 if [ -x "$bin/bench_history" ]; then
-    run bench_history ./bench_history "${repeated[@]}"
+    run bench_history ./bench_history --benchmark_filter=-CaptureRestore "${repeated[@]}"
+    # In a process of its own: 10,000 solids built after other worlds were
+    # freed land scattered over the freed memory, and every pass over them
+    # slows down with that (up to 3x), whatever the pass.
+    run bench_history_state ./bench_history --benchmark_filter=CaptureRestore/10000 "${repeated[@]}"
 fi
 
 echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
