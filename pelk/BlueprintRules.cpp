@@ -11,9 +11,9 @@ namespace pelk {
 namespace {
 
 // The layer's own limits, which its checks apply when a solid, shape or
-// joint is built: poses and offsets beyond kMaxCoordinate never reach the
-// engine, and two joint axes closer than kParallelLimit count as parallel.
-constexpr float kMaxCoordinate = 1.0e6f;
+// joint is built: poses and offsets beyond kMaxCoordinate (Finite.h) never
+// reach the engine, and two joint axes closer than kParallelLimit count as
+// parallel.
 constexpr float kParallelLimit = 1e-3f;
 constexpr double kFloatMax = std::numeric_limits<float>::max();
 constexpr double kPi = 3.14159265358979323846;
@@ -31,11 +31,6 @@ std::string text(const Vec3& v) {
 
 std::string quoted(const std::string& name) {
     return "'" + name + "'";
-}
-
-bool isInWorld(const Matrix44& m) {
-    return std::fabs(m[12]) <= kMaxCoordinate && std::fabs(m[13]) <= kMaxCoordinate &&
-           std::fabs(m[14]) <= kMaxCoordinate;
 }
 
 bool isSize(float v) {
@@ -108,11 +103,6 @@ bool hasZeroSize(const ShapeData& shape) {
 
 bool hasMass(ShapeType type) {
     return type == BOX_SHAPE || type == SPHERE_SHAPE || type == CAPSULE_SHAPE;
-}
-
-bool isFiniteMaterial(const Material& m) {
-    return isFinite(m.solidness) && isFinite(m.friction) && isFinite(m.bounciness) &&
-           isFinite(m.density);
 }
 
 // An upper bound of what an engine meets when it adds the shape's mass to

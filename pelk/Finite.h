@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "pelk/Material.h"
 #include "pelk/Matrix44.h"
 #include "pelk/Point3.h"
 #include "pelk/Vec3.h"
@@ -31,6 +32,26 @@ inline bool isFinite(const Matrix44& m) {
         }
     }
     return true;
+}
+
+inline bool isFiniteMaterial(const Material& m) {
+    return isFinite(m.solidness) && isFinite(m.friction) && isFinite(m.bounciness) &&
+           isFinite(m.density);
+}
+
+// Poses and offsets beyond this distance from the origin never reach an
+// engine: ODE's collision hashes positions into integer cells that such a
+// coordinate overflows (and ODE stops the program), Bullet's floats lose
+// the precision contacts need, and no scene needs them.
+constexpr float kMaxCoordinate = 1.0e6f;
+
+inline bool isInWorld(float x, float y, float z) {
+    return std::fabs(x) <= kMaxCoordinate && std::fabs(y) <= kMaxCoordinate &&
+           std::fabs(z) <= kMaxCoordinate;
+}
+
+inline bool isInWorld(const Matrix44& m) {
+    return isInWorld(m[12], m[13], m[14]);
 }
 
 }  // namespace pelk

@@ -90,6 +90,8 @@ set(PELK_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Simulator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SimulatorCapture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SimulatorDebugDraw.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ShapeInput.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ShapeInput.h
     ${CMAKE_CURRENT_LIST_DIR}/SimulatorState.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Solid.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpringMotor.cpp

@@ -8,6 +8,7 @@
 #include "pelk/Finite.h"
 #include "pelk/Log.h"
 #include "pelk/Orientation.h"
+#include "pelk/ShapeInput.h"
 #include "pelk/bullet/BulletConvert.h"
 #include "pelk/bullet/BulletJointLink.h"
 #include "pelk/bullet/BulletSpace.h"
@@ -16,47 +17,12 @@ namespace pelk {
 
 namespace {
 
-// The same bounds the layer keeps on every engine: poses and offsets beyond
-// this distance from the origin never reach the engine; no scene needs them.
-constexpr float kMaxCoordinate = 1.0e6f;
-
-bool isInWorld(float x, float y, float z) {
-    return std::fabs(x) <= kMaxCoordinate && std::fabs(y) <= kMaxCoordinate &&
-           std::fabs(z) <= kMaxCoordinate;
-}
-
-bool isInWorld(const Matrix44& m) {
-    return isInWorld(m[12], m[13], m[14]);
-}
-
-bool isFiniteMaterial(const Material& m) {
-    return isFinite(m.solidness) && isFinite(m.friction) && isFinite(m.bounciness) &&
-           isFinite(m.density);
-}
-
 bool isIdentity(const Matrix44& m) {
     const Matrix44 identity;
     for (int i = 0; i < 16; ++i) {
         if (m.data()[i] != identity.data()[i]) {
             return false;
         }
-    }
-    return true;
-}
-
-// The checks every shape shares: a finite offset and material.
-bool checkShapeInput(const char* where, const Matrix44& offset, const Material& m) {
-    if (!isFinite(offset)) {
-        logError(where, "Non-finite shape offset; ignoring Shape");
-        return false;
-    }
-    if (!isInWorld(offset)) {
-        logError(where, "Shape offset farther than 1e6 from the origin; ignoring Shape");
-        return false;
-    }
-    if (!isFiniteMaterial(m)) {
-        logError(where, "Non-finite material value; ignoring Shape");
-        return false;
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include "pelk/Finite.h"
 #include "pelk/Log.h"
 #include "pelk/Orientation.h"
+#include "pelk/ShapeInput.h"
 #include "pelk/ode/ODESpace.h"
 
 namespace pelk {
@@ -66,26 +67,6 @@ Vec3 scaled(const Vec3& v, float f) {
     return Vec3(v.x * f, v.y * f, v.z * f);
 }
 
-bool isFiniteMaterial(const Material& m) {
-    return isFinite(m.solidness) && isFinite(m.friction) && isFinite(m.bounciness) &&
-           isFinite(m.density);
-}
-
-// ODE's collision hashes positions into integer cells: a coordinate far
-// enough out overflows them and ODE stops the program. Poses and offsets
-// beyond this distance from the origin never reach the engine; no scene
-// needs them.
-constexpr float kMaxCoordinate = 1.0e6f;
-
-bool isInWorld(float x, float y, float z) {
-    return std::fabs(x) <= kMaxCoordinate && std::fabs(y) <= kMaxCoordinate &&
-           std::fabs(z) <= kMaxCoordinate;
-}
-
-bool isInWorld(const Matrix44& m) {
-    return isInWorld(m[12], m[13], m[14]);
-}
-
 // The pose that starts a ray at `origin` and points its z axis, along which
 // ODE casts, in `direction` (any length but zero).
 Matrix44 rayFrame(const Point3& origin, const Vec3& direction) {
@@ -113,23 +94,6 @@ Matrix44 rayFrame(const Point3& origin, const Vec3& direction) {
     m[13] = origin.y;
     m[14] = origin.z;
     return m;
-}
-
-// The checks every shape shares: a finite offset and material.
-bool checkShapeInput(const char* where, const Matrix44& offset, const Material& m) {
-    if (!isFinite(offset)) {
-        logError(where, "Non-finite shape offset; ignoring Shape");
-        return false;
-    }
-    if (!isInWorld(offset)) {
-        logError(where, "Shape offset farther than 1e6 from the origin; ignoring Shape");
-        return false;
-    }
-    if (!isFiniteMaterial(m)) {
-        logError(where, "Non-finite material value; ignoring Shape");
-        return false;
-    }
-    return true;
 }
 
 bool checkSize(const char* where, float value) {
