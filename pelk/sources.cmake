@@ -93,6 +93,7 @@ set(PELK_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ShapeInput.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ShapeInput.h
     ${CMAKE_CURRENT_LIST_DIR}/SimulatorState.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SolverIterations.h
     ${CMAKE_CURRENT_LIST_DIR}/Solid.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpringMotor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/XmlNesting.cpp

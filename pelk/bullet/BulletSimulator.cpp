@@ -7,6 +7,7 @@
 #include "pelk/Joint.h"
 #include "pelk/JointServoMotor.h"
 #include "pelk/Log.h"
+#include "pelk/SolverIterations.h"
 #include "pelk/bullet/BulletConvert.h"
 #include "pelk/bullet/BulletShape.h"
 #include "pelk/bullet/BulletSolid.h"
@@ -231,26 +232,11 @@ void BulletSimulator::setSolverQuality(SolverQuality q) {
     if (isReleased("pelk::BulletSimulator::setSolverQuality")) {
         return;
     }
-    int iterations = 0;
-    switch (q) {
-        case QUALITY_LOWEST:
-            iterations = 5;
-            break;
-        case QUALITY_LOW:
-            iterations = 10;
-            break;
-        case QUALITY_MEDIUM:
-            iterations = 20;
-            break;
-        case QUALITY_HIGH:
-            iterations = 40;
-            break;
-        case QUALITY_EXACT:
-            exactSolverInUse_ = true;
-            world_->setConstraintSolver(exactSolver_.get());
-            break;
-    }
-    if (iterations > 0) {
+    const int iterations = solverIterationsOf(q);
+    if (q == QUALITY_EXACT) {
+        exactSolverInUse_ = true;
+        world_->setConstraintSolver(exactSolver_.get());
+    } else if (iterations > 0) {
         exactSolverInUse_ = false;
         iterations_ = iterations;
         world_->getSolverInfo().m_numIterations = iterations;

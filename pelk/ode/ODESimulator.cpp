@@ -6,6 +6,7 @@
 #include "pelk/Finite.h"
 #include "pelk/Joint.h"
 #include "pelk/Log.h"
+#include "pelk/SolverIterations.h"
 #include "pelk/ode/ODEServoMotor.h"
 #include "pelk/ode/ODEShapeData.h"
 #include "pelk/ode/ODESolid.h"
@@ -421,25 +422,10 @@ void ODESimulator::setSolverQuality(SolverQuality q) {
     if (isReleased("pelk::ODESimulator::setSolverQuality")) {
         return;
     }
-    int iterations = 0;
-    switch (q) {
-        case QUALITY_LOWEST:
-            iterations = 5;
-            break;
-        case QUALITY_LOW:
-            iterations = 10;
-            break;
-        case QUALITY_MEDIUM:
-            iterations = 20;
-            break;
-        case QUALITY_HIGH:
-            iterations = 40;
-            break;
-        case QUALITY_EXACT:
-            useQuickStep_ = 0;
-            break;
-    }
-    if (iterations > 0) {
+    const int iterations = solverIterationsOf(q);
+    if (q == QUALITY_EXACT) {
+        useQuickStep_ = 0;
+    } else if (iterations > 0) {
         useQuickStep_ = 1;
         dWorldSetQuickStepNumIterations(world_, iterations);
     }
