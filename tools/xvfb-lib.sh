@@ -23,6 +23,7 @@ APP_PID=
 APP_WINDOW=
 APP_EXIT=
 APP_DIR=
+APP_DIRS=()
 WINDOW_TITLE=${WINDOW_TITLE:-OGRE Render Window}
 
 _xvfb_say() { echo "xvfb-lib: $*" >&2; }
@@ -62,7 +63,8 @@ xvfb_start() {
 }
 
 # xvfb_stop: ends the program (if still running) and the X server, removes the
-# temporary folder. Safe to call more than once (use it in an EXIT trap).
+# temporary folders (also the programs' output folders: a failing case has
+# printed them already). Safe to call more than once (use it in an EXIT trap).
 xvfb_stop() {
     if [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; then
         kill "$APP_PID" 2>/dev/null
@@ -78,6 +80,10 @@ xvfb_stop() {
         rm -rf "$XVFB_DIR"
     fi
     XVFB_DIR=
+    if [ ${#APP_DIRS[@]} -gt 0 ]; then
+        rm -rf "${APP_DIRS[@]}"
+    fi
+    APP_DIRS=()
 }
 
 # app_launch <working folder> <program> [more environment assignments...]
@@ -101,6 +107,7 @@ app_launch() {
         *) program=./$program ;;
     esac
     APP_DIR=$(mktemp -d "${TMPDIR:-/tmp}/vostrel-app.XXXXXX")
+    APP_DIRS+=("$APP_DIR")
     APP_EXIT=
     APP_WINDOW=
     (

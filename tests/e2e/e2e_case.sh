@@ -214,12 +214,19 @@ case $case_name in
             app_mouse_move 0 -24
             sleep 0.5
         done
-        sleep 4
-        shoot carrying.png
-        app_button_up 1
         unchanged=$(difference level.png back.png "$BESIDE")
-        carried=$(difference level.png carrying.png "$BESIDE")
         gt 0.06 "$unchanged" || case_fail "looking back up did not restore the view (difference $unchanged)"
+        # A frame simulates at most a tenth of a second: on a loaded machine the
+        # spring takes many seconds of wall time to lift the crate, so the view
+        # is watched until the crate shows, for up to half a minute.
+        wanted=$(awk -v s="$unchanged" 'BEGIN { print (3 * s > 0.06) ? 3 * s : 0.06 }')
+        for _ in $(seq 1 15); do
+            sleep 2
+            shoot carrying.png
+            carried=$(difference level.png carrying.png "$BESIDE")
+            gt "$carried" "$wanted" && break
+        done
+        app_button_up 1
         gt "$carried" 0.06 || case_fail "no crate carried into view (difference $carried)"
         gt "$carried" "$(awk -v s="$unchanged" 'BEGIN { print 3 * s }')" ||
             case_fail "carrying changed the view no more than looking about ($carried vs $unchanged)"
