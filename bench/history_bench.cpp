@@ -44,7 +44,7 @@ constexpr int kPileTimedSteps = 100;
 // needs that); those that do not apply stay 0.
 void setCounters(benchmark::State& state, double plainMicros, double recordedMicros,
                  double captureMicros, double restoreMicros, double historyMiB, double solids,
-                 double drift, double states = 0.0) {
+                 double drift, double states = 0.0, double attachedMiB = 0.0) {
     state.counters["plain_us"] = plainMicros;
     state.counters["recorded_us"] = recordedMicros;
     state.counters["ratio"] = plainMicros > 0.0 ? recordedMicros / plainMicros : 0.0;
@@ -54,6 +54,7 @@ void setCounters(benchmark::State& state, double plainMicros, double recordedMic
     state.counters["solids"] = solids;
     state.counters["drift"] = drift;
     state.counters["states"] = states;
+    state.counters["attached_MiB"] = attachedMiB;
 }
 
 // Thread CPU time in microseconds: only the work of this thread counts.
@@ -160,14 +161,12 @@ void BM_HistoryRecordingPile(benchmark::State& state) {
     timeRecording(state, *plain, *recorded, history, kStepSize);
 }
 
-// The 10,000-solid, 2,000-joint scene of the blueprint benchmark, its state
-// taken and put back: each iteration one capture and one restore.
-void BM_CaptureRestore(benchmark::State& state) {
-    const int solids = static_cast<int>(state.range(0));
+// The scene of the blueprint benchmark with this many solids (and a fifth
+// as many joints), stepped 20 times; none when the file cannot be written.
+std::unique_ptr<pelk::Simulator> largeScene(int solids) {
     const std::string path = scratchPath("history_bench.xml");
     if (!writeBlueprintFile(path, "history", solids, solids / 5)) {
-        state.SkipWithError("cannot write the blueprint file");
-        return;
+        return nullptr;
     }
     pelk::BlueprintManager& manager = pelk::BlueprintManager::getInstance();
     manager.removeBlueprint("history");
@@ -178,6 +177,17 @@ void BM_CaptureRestore(benchmark::State& state) {
     std::remove(path.c_str());
     for (int i = 0; i < 20; ++i) {
         simulator->step();
+    }
+    return simulator;
+}
+
+// The 10,000-solid, 2,000-joint scene of the blueprint benchmark, its state
+// taken and put back: each iteration one capture and one restore.
+void BM_CaptureRestore(benchmark::State& state) {
+    std::unique_ptr<pelk::Simulator> simulator = largeScene(static_cast<int>(state.range(0)));
+    if (simulator == nullptr) {
+        state.SkipWithError("cannot write the blueprint file");
+        return;
     }
     pelk::SimulatorState snapshot;
     simulator->captureState(snapshot);
@@ -198,6 +208,33 @@ void BM_CaptureRestore(benchmark::State& state) {
                 static_cast<double>(simulator->getNumSolids()), 0.0);
 }
 
+// Starting the history on a large scene, as every reset and reload does
+// (capture_us: the time to attach), and the memory it holds then and after
+// a second of steps in which everything falls. `states`: states made.
+void BM_HistoryAttach(benchmark::State& state) {
+    std::unique_ptr<pelk::Simulator> simulator = largeScene(static_cast<int>(state.range(0)));
+    if (simulator == nullptr) {
+        state.SkipWithError("cannot write the blueprint file");
+        return;
+    }
+    PhysicsHistory history;
+    double attachMicros = 0.0;
+    for (auto _ : state) {
+        const double t0 = threadMicros();
+        history.attach(simulator.get());
+        attachMicros += threadMicros() - t0;
+    }
+    const double attachedMiB = static_cast<double>(history.getMemoryBytes()) / (1024.0 * 1024.0);
+    for (int i = 0; i < 100; ++i) {
+        simulator->step();
+    }
+    setCounters(state, 0.0, 0.0, attachMicros / static_cast<double>(state.iterations()), 0.0,
+                static_cast<double>(history.getMemoryBytes()) / (1024.0 * 1024.0),
+                static_cast<double>(simulator->getNumSolids()), 0.0,
+                static_cast<double>(history.getStatesMade()), attachedMiB);
+    history.attach(nullptr);
+}
+
 // One capture of the shipped scene into a state that held the step before
 // (as the history does), after the scene has settled.
 void BM_CaptureShippedScene(benchmark::State& state) {
@@ -216,7 +253,8 @@ void BM_CaptureShippedScene(benchmark::State& state) {
                 static_cast<double>(simulator->getNumSolids()), 0.0);
 }
 
-// Ten simulated seconds of the shipped scene's history: 1,001 states.
+// Ten simulated seconds of the shipped scene's history: 1,001 steps, and
+// `states`: how many states they made (the scene is at rest after a second).
 void BM_HistoryMemory(benchmark::State& state) {
     for (auto _ : state) {
         std::unique_ptr<pelk::Simulator> simulator = shippedScene();
@@ -228,7 +266,7 @@ void BM_HistoryMemory(benchmark::State& state) {
         setCounters(state, 0.0, 0.0, 0.0, 0.0,
                     static_cast<double>(history.getMemoryBytes()) / (1024.0 * 1024.0),
                     static_cast<double>(simulator->getNumSolids()), 0.0,
-                    static_cast<double>(history.getSize()));
+                    static_cast<double>(history.getStatesMade()));
         history.attach(nullptr);
     }
 }
@@ -250,6 +288,7 @@ BENCHMARK(BM_HistoryRecordingPile)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CaptureShippedScene)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CaptureRestore)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryAttach)->Arg(10000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

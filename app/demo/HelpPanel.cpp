@@ -55,6 +55,9 @@ std::string HelpPanel::stateText(const State& state) {
     text += ", time " + state.timeScale + "\n";
     text += "recording: " + seconds(state.recordedSeconds) + " of the last " +
             seconds(state.historySeconds);
+    if (state.historyLimited) {
+        text += " (all that its memory holds)";
+    }
     if (state.rewoundSeconds > 0.0) {
         text += "\nshowing the step " + seconds(state.rewoundSeconds) + " back";
     }

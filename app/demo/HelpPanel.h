@@ -11,6 +11,8 @@ public:
         std::string timeScale;  // "×1"
         double recordedSeconds = 0.0;
         double historySeconds = 0.0;
+        // The history's memory budget ran out before historySeconds.
+        bool historyLimited = false;
         double rewoundSeconds = 0.0;
     };
 

@@ -1,11 +1,21 @@
 #include "app/demo/PhysicsHistory.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "app/demo/SceneContext.h"
 #include "pelk/Simulator.h"
 
-PhysicsHistory::PhysicsHistory(float seconds) : seconds(seconds) {}
+namespace {
+
+constexpr std::uint32_t NO_STATE = std::numeric_limits<std::uint32_t>::max();
+
+}  // namespace
+
+PhysicsHistory::PhysicsHistory(float seconds) : PhysicsHistory(seconds, Memory()) {}
+
+PhysicsHistory::PhysicsHistory(float seconds, Memory memory) : seconds(seconds), memory(memory) {}
 
 PhysicsHistory::~PhysicsHistory() {
     attach(nullptr);
@@ -20,33 +30,39 @@ void PhysicsHistory::attach(pelk::Simulator* newSimulator) {
     count = 0;
     cursor = 0;
     lastReport = pelk::RestoreReport();
+    limitedByMemory = false;
+    // States of the world before are of no use, and a 10,000-solid world's
+    // hold megabytes each: this world's are made below and as steps need them.
+    states.clear();
+    states.shrink_to_fit();
+    freeStates.clear();
+    freeStates.shrink_to_fit();
     if (simulator == nullptr) {
         return;
     }
     simulator->setStepListener(this);
     const auto steps = static_cast<size_t>(std::lround(seconds / simulator->getStepSize()));
-    if (steps + 1 != capacity) {
-        capacity = steps + 1;
-        entries.clear();
-        entries.shrink_to_fit();
-        states.clear();
-        states.shrink_to_fit();
-        freeStates.clear();
-        freeStates.shrink_to_fit();
+    capacity = steps + 1;
+    entries.assign(capacity, Entry());
+    // The present state is the first step's, and its size sets how many
+    // states the budget holds. Those made now are captured too, so that their
+    // storage is sized for this world and its memory is touched.
+    states.emplace_back();
+    simulator->captureState(states.front().state);
+    states.front().version = simulator->getStateVersion();
+    const size_t stateBytes = std::max<size_t>(states.front().state.getMemoryBytes(), 1);
+    stateLimit = std::clamp<size_t>(memory.budget / stateBytes, 2, capacity);
+    const size_t madeNow = std::clamp<size_t>(memory.madeAtAttach / stateBytes, 1, stateLimit);
+    states.reserve(stateLimit);
+    freeStates.reserve(stateLimit);
+    for (size_t i = 1; i < madeNow; ++i) {
+        states.emplace_back();
+        simulator->captureState(states.back().state);
     }
-    // Every state's storage is made now, sized for this world, one for each
-    // step in case every step moves something: recording then allocates
-    // nothing, and the history holds the same memory from its first step to
-    // its last.
-    entries.resize(capacity);
-    states.resize(capacity);
-    freeStates.reserve(capacity);
-    freeStates.clear();
-    for (size_t i = capacity; i > 0; --i) {
-        simulator->captureState(states[i - 1].state);
+    for (size_t i = madeNow; i > 1; --i) {
         freeStates.push_back(static_cast<std::uint32_t>(i - 1));
     }
-    record();
+    addStep(0);
 }
 
 void PhysicsHistory::onStepFinished(pelk::Simulator& stepped) {
@@ -62,35 +78,55 @@ void PhysicsHistory::record() {
     // captured: this step shares it.
     const std::uint64_t version = simulator->getStateVersion();
     const bool sharing = count > 0 && states[entries[slot(count - 1)].state].version == version;
-    const std::uint32_t shared = sharing ? entries[slot(count - 1)].state : 0;
+    const std::uint32_t shared = sharing ? entries[slot(count - 1)].state : NO_STATE;
     if (count == capacity) {
-        // Full: the oldest step makes room. Its state goes free unless the
-        // steps after it (or this one) still share it.
-        const std::uint32_t dropped = entries[oldest].state;
-        oldest = (oldest + 1) % capacity;
-        --count;
-        const bool stillShared =
-            (count > 0 && entries[oldest].state == dropped) || (sharing && shared == dropped);
-        if (!stillShared) {
-            release(dropped);
-        }
+        dropOldest(shared);
     }
-    Entry& entry = entries[slot(count)];
-    ++count;
-    if (sharing) {
-        entry.state = shared;
-    } else {
-        // Never empty here: the other steps use at most one state each.
-        entry.state = freeStates.back();
-        freeStates.pop_back();
-        Capture& capture = states[entry.state];
+    std::uint32_t state = shared;
+    if (!sharing) {
+        state = takeFreeState();
+        Capture& capture = states[state];
         simulator->captureState(capture.state);
         capture.version = version;
     }
+    addStep(state);
+}
+
+void PhysicsHistory::addStep(std::uint32_t state) {
+    Entry& entry = entries[slot(count)];
+    ++count;
+    entry.state = state;
     entry.clock = simulator->getClock();
     entry.burntOutFires = SceneContext::getInstance().getBurntOutFires();
     cursor = count - 1;
     lastReport = pelk::RestoreReport();
+}
+
+void PhysicsHistory::dropOldest(std::uint32_t kept) {
+    const std::uint32_t dropped = entries[oldest].state;
+    oldest = (oldest + 1) % capacity;
+    --count;
+    const bool stillUsed = (count > 0 && entries[oldest].state == dropped) || kept == dropped;
+    if (!stillUsed) {
+        release(dropped);
+    }
+}
+
+std::uint32_t PhysicsHistory::takeFreeState() {
+    if (freeStates.empty() && states.size() < stateLimit) {
+        states.emplace_back();
+        freeStates.push_back(static_cast<std::uint32_t>(states.size() - 1));
+    }
+    // Every state is in use and the budget is spent: the oldest steps go
+    // until one frees its state. Each state in use belongs to a step, so
+    // this ends at the latest when no step is left.
+    while (freeStates.empty() && count > 0) {
+        dropOldest(NO_STATE);
+        limitedByMemory = true;
+    }
+    const std::uint32_t state = freeStates.back();
+    freeStates.pop_back();
+    return state;
 }
 
 void PhysicsHistory::dropFuture() {

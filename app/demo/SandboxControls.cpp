@@ -158,6 +158,7 @@ HelpPanel::State SandboxControls::helpState() const {
     state.timeScale = timeScale.toText();
     state.recordedSeconds = history.getRecordedSeconds();
     state.historySeconds = PhysicsHistory::DEFAULT_SECONDS;
+    state.historyLimited = history.isLimitedByMemory();
     state.rewoundSeconds = history.getRewoundSeconds();
     return state;
 }

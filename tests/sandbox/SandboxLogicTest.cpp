@@ -278,6 +278,14 @@ TEST_F(HistoryTest, AJointBrokenAfterARecordedStepIsCountedWhenSteppingBackAcros
     EXPECT_GT(stepsAfterBreak, 1U);
 }
 
+// Steps until the crate has landed and fallen asleep.
+void settle(pelk::Simulator& simulator, const pelk::Solid& crate) {
+    for (int i = 0; i < 1000 && !crate.isAsleep(); ++i) {
+        simulator.step();
+    }
+    ASSERT_TRUE(crate.isAsleep());
+}
+
 TEST_F(HistoryTest, HoldsItsMemoryFromTheStartAndNeverMore) {
     PhysicsHistory history(0.5F);
     history.attach(simulator.get());
@@ -294,13 +302,101 @@ TEST_F(HistoryTest, HoldsItsMemoryFromTheStartAndNeverMore) {
     EXPECT_EQ(simulator->getStepListener(), nullptr);
 }
 
-// Steps until the crate has landed and fallen asleep.
-void settle(pelk::Simulator& simulator, const pelk::Solid& crate) {
-    for (int i = 0; i < 1000 && !crate.isAsleep(); ++i) {
-        simulator.step();
+// As a world whose states are too large to make them all when attached.
+TEST_F(HistoryTest, MakesTheStatesBeyondItsFirstShareAsStepsNeedThemAndNoMoreOnceFull) {
+    crate->setPosition(0.0F, 30.0F, 0.0F);  // falls for longer than is kept
+    PhysicsHistory::Memory memory;
+    memory.madeAtAttach = 0;
+    PhysicsHistory history(0.5F, memory);  // 50 steps and the present
+    history.attach(simulator.get());
+    pelk::SimulatorState one;
+    simulator->captureState(one);
+    EXPECT_LT(history.getMemoryBytes(), history.getCapacity() * one.getMemoryBytes() / 4)
+        << "a state for the present only, not one for every step to come";
+    EXPECT_EQ(history.getStatesMade(), 1U);
+    for (int i = 0; i < 60; ++i) {
+        simulator->step();
     }
-    ASSERT_TRUE(crate.isAsleep());
+    EXPECT_EQ(history.getSize(), history.getCapacity());
+    EXPECT_EQ(history.getStatesMade(), history.getCapacity());
+    const size_t full = history.getMemoryBytes();
+    EXPECT_GE(full, history.getCapacity() * one.getMemoryBytes());
+    for (int i = 0; i < 100; ++i) {
+        simulator->step();
+    }
+    EXPECT_EQ(history.getMemoryBytes(), full) << "recording allocates nothing more";
+    EXPECT_FALSE(history.isLimitedByMemory());
+    history.attach(nullptr);
+    EXPECT_EQ(simulator->getStepListener(), nullptr);
+    EXPECT_EQ(history.getStatesMade(), 0U) << "detached, it holds no states";
 }
+
+TEST_F(HistoryTest, AWorldAtRestKeepsAllItsStepsInOneState) {
+    settle(*simulator, *crate);
+    PhysicsHistory history(1.0F, PhysicsHistory::Memory{0, 0});  // the least: two states
+    history.attach(simulator.get());
+    EXPECT_EQ(history.getStateLimit(), 2U);
+    for (int i = 0; i < 150; ++i) {
+        simulator->step();
+    }
+    EXPECT_EQ(history.getSize(), 101U);
+    EXPECT_EQ(history.getStatesInUse(), 1U);
+    EXPECT_FALSE(history.isLimitedByMemory());
+}
+
+// A budget that holds fewer states than a moving world has steps: the
+// newest steps that fit are kept, and stepping back through them still
+// brings back each recorded pose.
+struct BudgetCase {
+    const char* name;
+    size_t statesInBudget;  // the budget, in states of this world; 0: no bytes
+    size_t kept;            // steps kept after 60 moving steps
+    bool limited;
+};
+
+void PrintTo(const BudgetCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HistoryBudgetTest : public HistoryTest, public ::testing::WithParamInterface<BudgetCase> {};
+
+TEST_P(HistoryBudgetTest, KeepsTheNewestStepsTheBudgetHolds) {
+    const BudgetCase& c = GetParam();
+    crate->setPosition(0.0F, 30.0F, 0.0F);
+    pelk::SimulatorState one;
+    simulator->captureState(one);
+    // A little over the states asked for: a state may grow by a few bytes.
+    PhysicsHistory::Memory memory;
+    memory.budget = c.statesInBudget * (one.getMemoryBytes() + 64);
+    PhysicsHistory history(1.0F, memory);
+    history.attach(simulator.get());
+    std::vector<std::vector<float>> recorded{poses()};
+    for (int i = 0; i < 60; ++i) {
+        simulator->step();
+        recorded.push_back(poses());
+    }
+    EXPECT_EQ(history.getSize(), c.kept);
+    EXPECT_EQ(history.isLimitedByMemory(), c.limited);
+    EXPECT_LE(history.getStatesMade(), std::max<size_t>(c.statesInBudget, 2));
+    EXPECT_NEAR(history.getRecordedSeconds(), 0.01 * static_cast<double>(c.kept - 1), 1e-6);
+    size_t back = 0;
+    while (history.stepBack()) {
+        ++back;
+        ASSERT_EQ(poses(), recorded[recorded.size() - 1 - back]) << back << " steps back";
+    }
+    EXPECT_EQ(back, c.kept - 1);
+    while (history.stepForward()) {
+    }
+    EXPECT_EQ(poses(), recorded.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(Budgets, HistoryBudgetTest,
+                         ::testing::Values(BudgetCase{"NoBytesStillKeepsTwo", 0, 2, true},
+                                           BudgetCase{"TenStates", 10, 10, true},
+                                           BudgetCase{"AllTheStepsAndMore", 1000, 61, false}),
+                         [](const ::testing::TestParamInfo<BudgetCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // What a recorded step shows: every pose, the crate's velocity and the clock.
 struct Shown {
@@ -514,6 +610,12 @@ TEST(HelpPanelTest, ListsEveryKeyOfTheProgramAndTheState) {
     EXPECT_EQ(HelpPanel::stateText(state), "running, time " TIMES
                                            "1/2\nrecording: 8.30 s of the last 10.00 s\n"
                                            "showing the step 1.25 s back");
+    state.rewoundSeconds = 0.0;
+    state.recordedSeconds = 1.9;
+    state.historyLimited = true;
+    EXPECT_EQ(HelpPanel::stateText(state),
+              "running, time " TIMES
+              "1/2\nrecording: 1.90 s of the last 10.00 s (all that its memory holds)");
 }
 
 TEST(ErrorPanelTest, ShowsWhatHappenedTheFileAndEachMessageUntilDismissed) {
