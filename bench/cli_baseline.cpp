@@ -17,6 +17,7 @@
 
 #include "pelk/Blueprint.h"
 #include "pelk/BlueprintManager.h"
+#include "pelk/CompactHeap.h"
 #include "pelk/Simulator.h"
 
 namespace {
@@ -49,6 +50,8 @@ int steps(const std::string& file, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the tool does, which this program is compared with.
+    pelk::useCompactHeap();
     if (argc == 4 && std::string(argv[1]) == "steps") {
         return steps(argv[2], std::atoi(argv[3]));
     }

@@ -19,6 +19,7 @@
 #include "app/demo/PhysicsHistory.h"
 #include "pelk/Blueprint.h"
 #include "pelk/BlueprintManager.h"
+#include "pelk/CompactHeap.h"
 #include "pelk/Material.h"
 #include "pelk/Simulator.h"
 #include "pelk/SimulatorState.h"
@@ -291,4 +292,14 @@ BENCHMARK(BM_CaptureRestore)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_HistoryAttach)->Arg(10000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// As the programs do, whose history this measures.
+int main(int argc, char** argv) {
+    pelk::useCompactHeap();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -8,6 +8,7 @@ set(PELK_PUBLIC_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/BlueprintChecker.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/BlueprintInstance.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/BlueprintManager.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/CompactHeap.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/ContactEvent.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/DebugColour.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/DebugDraw.h
@@ -67,6 +68,7 @@ set(PELK_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Bounds.h
     ${CMAKE_CURRENT_LIST_DIR}/BoundsTree.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BoundsTree.h
+    ${CMAKE_CURRENT_LIST_DIR}/CompactHeap.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CreateSimulator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DebugDraw.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DebugGeometry.cpp

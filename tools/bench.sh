@@ -63,8 +63,8 @@ fi
 if [ -x "$bin/bench_history" ]; then
     run bench_history ./bench_history --benchmark_filter=-CaptureRestore "${repeated[@]}"
     # In a process of its own: 10,000 solids built after other worlds were
-    # freed land scattered over the freed memory, and every pass over them
-    # slows down with that (up to 3x), whatever the pass.
+    # freed may land scattered over the freed memory, and every pass over
+    # them slows down with that.
     run bench_history_state ./bench_history --benchmark_filter=CaptureRestore/10000 "${repeated[@]}"
 fi
 

@@ -7,8 +7,11 @@
 
 #include "app/demo/DemoApplication.h"
 #include "app/demo/DemoArguments.h"
+#include "pelk/CompactHeap.h"
 
 int runDemoProgram(int argc, char** argv, const DemoOptions& options) {
+    // Before any blueprint is read: a large world then lies compact in memory.
+    pelk::useCompactHeap();
     DemoOptions chosen = options;
     std::string out;
     std::string err;

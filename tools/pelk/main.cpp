@@ -11,6 +11,7 @@
 #include "CheckCommand.h"
 #include "DeterminismCommand.h"
 #include "RunCommand.h"
+#include "pelk/CompactHeap.h"
 
 namespace {
 
@@ -70,6 +71,8 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any blueprint is read: a large world then lies compact in memory.
+    pelk::useCompactHeap();
     // Nothing of our own throws; what the standard library or CLI11 might
     // (memory running out) still ends with a message and status 2.
     try {

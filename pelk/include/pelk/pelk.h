@@ -23,6 +23,7 @@
 
 // Simulation
 #include "pelk/BlueprintInstance.h"
+#include "pelk/CompactHeap.h"
 #include "pelk/ContactEvent.h"
 #include "pelk/DestructionListener.h"
 #include "pelk/PhysicsEngine.h"
