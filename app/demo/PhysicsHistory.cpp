@@ -58,9 +58,7 @@ void PhysicsHistory::attach(pelk::Simulator* newSimulator) {
     for (size_t i = 1; i < madeNow; ++i) {
         states.emplace_back();
         simulator->captureState(states.back().state);
-    }
-    for (size_t i = madeNow; i > 1; --i) {
-        freeStates.push_back(static_cast<std::uint32_t>(i - 1));
+        freeStates.push_back(static_cast<std::uint32_t>(i));
     }
     addStep(0);
 }
