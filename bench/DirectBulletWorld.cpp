@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pelk/Material.h"
-#include "pelk/Matrix44.h"
+#include "pelk/math/Matrix44.h"
+#include "pelk/world/Material.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "DirectOdeWorld.h"
 
-#include "pelk/Matrix44.h"
+#include "pelk/math/Matrix44.h"
 
 namespace {
 

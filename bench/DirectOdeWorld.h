@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "PileLayout.h"
-#include "pelk/Material.h"
 #include "pelk/ode/ODESpaceKind.h"
+#include "pelk/world/Material.h"
 
 // The benchmark scene written straight against ODE's C API, doing per step
 // exactly the work the physics layer does: damping by hand, the collision

@@ -1,12 +1,12 @@
 #include "EngineScene.h"
 
 #include "PelkScene.h"
-#include "pelk/Blueprint.h"
-#include "pelk/BlueprintManager.h"
-#include "pelk/Matrix44.h"
-#include "pelk/Simulator.h"
-#include "pelk/Solid.h"
-#include "pelk/Vec3.h"
+#include "pelk/blueprint/Blueprint.h"
+#include "pelk/blueprint/BlueprintManager.h"
+#include "pelk/math/Matrix44.h"
+#include "pelk/math/Vec3.h"
+#include "pelk/world/Simulator.h"
+#include "pelk/world/Solid.h"
 
 pelk::Simulator* buildPelkSceneOn(pelk::PhysicsEngine engine, const std::vector<BoxPose>& poses) {
     pelk::Simulator* simulator =

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "PileLayout.h"
-#include "pelk/PhysicsEngine.h"
+#include "pelk/world/PhysicsEngine.h"
 
 namespace pelk {
 class Simulator;

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <string>
 
-#include "pelk/Matrix44.h"
-#include "pelk/Simulator.h"
-#include "pelk/Solid.h"
-#include "pelk/Vec3.h"
+#include "pelk/math/Matrix44.h"
+#include "pelk/math/Vec3.h"
 #include "pelk/ode/ODESimulator.h"
+#include "pelk/world/Simulator.h"
+#include "pelk/world/Solid.h"
 
 pelk::Solid* addPelkBox(pelk::Simulator* simulator, const BoxPose& pose, bool isStatic) {
     pelk::Matrix44 m;

@@ -12,11 +12,11 @@
 #include <string>
 
 #include "BlueprintFile.h"
-#include "pelk/Blueprint.h"
-#include "pelk/BlueprintInstance.h"
-#include "pelk/BlueprintManager.h"
-#include "pelk/Simulator.h"
-#include "pelk/Vec3.h"
+#include "pelk/blueprint/Blueprint.h"
+#include "pelk/blueprint/BlueprintInstance.h"
+#include "pelk/blueprint/BlueprintManager.h"
+#include "pelk/math/Vec3.h"
+#include "pelk/world/Simulator.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "pelk/Blueprint.h"
-#include "pelk/BlueprintManager.h"
-#include "pelk/CompactHeap.h"
-#include "pelk/Simulator.h"
+#include "pelk/blueprint/Blueprint.h"
+#include "pelk/blueprint/BlueprintManager.h"
+#include "pelk/world/CompactHeap.h"
+#include "pelk/world/Simulator.h"
 
 namespace {
 

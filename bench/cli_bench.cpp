@@ -31,11 +31,11 @@
 #include <unistd.h>
 
 #include "BlueprintFile.h"
-#include "pelk/Blueprint.h"
-#include "pelk/BlueprintChecker.h"
-#include "pelk/BlueprintManager.h"
-#include "pelk/Log.h"
-#include "pelk/Simulator.h"
+#include "pelk/blueprint/Blueprint.h"
+#include "pelk/blueprint/BlueprintChecker.h"
+#include "pelk/blueprint/BlueprintManager.h"
+#include "pelk/log/Log.h"
+#include "pelk/world/Simulator.h"
 
 extern char** environ;
 

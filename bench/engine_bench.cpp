@@ -14,9 +14,9 @@
 #include "EngineScene.h"
 #include "PelkScene.h"
 #include "PileLayout.h"
-#include "pelk/Matrix44.h"
-#include "pelk/Simulator.h"
-#include "pelk/Solid.h"
+#include "pelk/math/Matrix44.h"
+#include "pelk/world/Simulator.h"
+#include "pelk/world/Solid.h"
 
 namespace {
 

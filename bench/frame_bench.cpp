@@ -15,19 +15,19 @@
 #include <vector>
 
 #include "MediaRoot.h"
-#include "app/demo/FlammableEntity.h"
-#include "app/demo/PhysicalEntity.h"
-#include "app/demo/Player.h"
-#include "app/demo/SceneContext.h"
-#include "pelk/Blueprint.h"
-#include "pelk/BlueprintInstance.h"
-#include "pelk/BlueprintManager.h"
-#include "pelk/DebugDraw.h"
-#include "pelk/DebugDrawFlags.h"
-#include "pelk/Matrix44.h"
-#include "pelk/Simulator.h"
-#include "pelk/Solid.h"
-#include "pelk/SolidEntry.h"
+#include "app/demo/scene/FlammableEntity.h"
+#include "app/demo/scene/PhysicalEntity.h"
+#include "app/demo/scene/Player.h"
+#include "app/demo/scene/SceneContext.h"
+#include "pelk/blueprint/Blueprint.h"
+#include "pelk/blueprint/BlueprintInstance.h"
+#include "pelk/blueprint/BlueprintManager.h"
+#include "pelk/blueprint/SolidEntry.h"
+#include "pelk/debug/DebugDraw.h"
+#include "pelk/debug/DebugDrawFlags.h"
+#include "pelk/math/Matrix44.h"
+#include "pelk/world/Simulator.h"
+#include "pelk/world/Solid.h"
 
 namespace {
 

@@ -16,14 +16,14 @@
 #include "BlueprintFile.h"
 #include "PelkScene.h"
 #include "PileLayout.h"
-#include "app/demo/PhysicsHistory.h"
-#include "pelk/Blueprint.h"
-#include "pelk/BlueprintManager.h"
-#include "pelk/CompactHeap.h"
-#include "pelk/Material.h"
-#include "pelk/Simulator.h"
-#include "pelk/SimulatorState.h"
-#include "pelk/Solid.h"
+#include "app/demo/sandbox/PhysicsHistory.h"
+#include "pelk/blueprint/Blueprint.h"
+#include "pelk/blueprint/BlueprintManager.h"
+#include "pelk/state/SimulatorState.h"
+#include "pelk/world/CompactHeap.h"
+#include "pelk/world/Material.h"
+#include "pelk/world/Simulator.h"
+#include "pelk/world/Solid.h"
 
 namespace {
 

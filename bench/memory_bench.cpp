@@ -9,10 +9,10 @@
 
 #include "PelkScene.h"
 #include "PileLayout.h"
-#include "pelk/Matrix44.h"
-#include "pelk/Simulator.h"
-#include "pelk/Solid.h"
-#include "pelk/SpringMotor.h"
+#include "pelk/math/Matrix44.h"
+#include "pelk/motors/SpringMotor.h"
+#include "pelk/world/Simulator.h"
+#include "pelk/world/Solid.h"
 
 namespace {
 

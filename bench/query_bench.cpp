@@ -10,12 +10,12 @@
 
 #include "PelkScene.h"
 #include "PileLayout.h"
-#include "pelk/Matrix44.h"
-#include "pelk/RayHit.h"
-#include "pelk/Simulator.h"
-#include "pelk/Solid.h"
+#include "pelk/math/Matrix44.h"
 #include "pelk/ode/ODESimulator.h"
 #include "pelk/ode/ODESolid.h"
+#include "pelk/world/RayHit.h"
+#include "pelk/world/Simulator.h"
+#include "pelk/world/Solid.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 
 #include "PelkScene.h"
 #include "PileLayout.h"
-#include "pelk/Blueprint.h"
-#include "pelk/BlueprintManager.h"
-#include "pelk/Simulator.h"
-#include "pelk/Solid.h"
+#include "pelk/blueprint/Blueprint.h"
+#include "pelk/blueprint/BlueprintManager.h"
 #include "pelk/ode/ODESimulator.h"
 #include "pelk/ode/ODESpaceKind.h"
+#include "pelk/world/Simulator.h"
+#include "pelk/world/Solid.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 
 #include "PelkScene.h"
 #include "PileLayout.h"
-#include "pelk/BlueprintManager.h"
-#include "pelk/Matrix44.h"
-#include "pelk/Simulator.h"
-#include "pelk/Solid.h"
+#include "pelk/blueprint/BlueprintManager.h"
+#include "pelk/math/Matrix44.h"
+#include "pelk/world/Simulator.h"
+#include "pelk/world/Solid.h"
 
 namespace {
 

@@ -11,7 +11,14 @@ install(TARGETS pelk EXPORT pelkTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(FILES ${PELK_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pelk)
+# The public headers keep their folders; the forwarding headers of the
+# earlier flat names lie beside pelk.h.
+foreach(header ${PELK_PUBLIC_HEADERS})
+    file(RELATIVE_PATH rel ${CMAKE_CURRENT_LIST_DIR}/include ${header})
+    get_filename_component(dir ${rel} DIRECTORY)
+    install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${dir})
+endforeach()
+install(FILES ${PELK_COMPAT_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pelk)
 install(EXPORT pelkTargets NAMESPACE pelk:: DESTINATION ${PELK_CMAKE_DIR})
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/pelkConfig.cmake.in

@@ -1,133 +1,116 @@
 # The physics layer's files, listed once for the library and for the fuzzer
-# (which compiles them itself with its instrumentation).
+# (which compiles them itself with its instrumentation). Each list is one
+# build target: the engine-neutral core, each backend, and the factory that
+# picks a backend (the only file outside a backend that knows both engines).
 set(PELK_PUBLIC_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/pelk.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/AngleBetween.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/BallJoint.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Blueprint.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/BlueprintChecker.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/BlueprintInstance.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/BlueprintManager.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/CompactHeap.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/ContactEvent.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/DebugColour.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/DebugDraw.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/DebugDrawFlags.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/DestructionListener.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Diagnostic.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/EngineState.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/FixedJoint.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Hinge2Joint.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/HingeJoint.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Joint.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/JointData.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Log.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/LogRecord.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Material.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Matrix44.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Motor.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/PhysicsEngine.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/PhysicsListener.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Point3.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Quaternion.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/RayHit.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/RestoreReport.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/ServoMode.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/ServoMotor.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/ShapeData.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Simulator.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SimulatorClock.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SimulatorState.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SliderJoint.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Solid.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SolidData.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SolidEntry.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SolverQuality.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Space.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SourceLocation.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SpringKind.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/SpringMotor.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/StepListener.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/StepStatistics.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/TimedForce.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/UniversalJoint.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/Vec3.h)
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/Blueprint.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/BlueprintChecker.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/BlueprintInstance.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/BlueprintManager.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/Diagnostic.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/JointData.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/ShapeData.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/SolidData.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/SolidEntry.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/debug/DebugColour.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/debug/DebugDraw.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/debug/DebugDrawFlags.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/debug/StepStatistics.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/joints/BallJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/joints/FixedJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/joints/Hinge2Joint.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/joints/HingeJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/joints/Joint.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/joints/SliderJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/joints/UniversalJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/log/Log.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/log/LogRecord.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/log/SourceLocation.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/math/AngleBetween.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/math/Matrix44.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/math/Point3.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/math/Quaternion.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/math/Vec3.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/motors/Motor.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/motors/ServoMode.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/motors/ServoMotor.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/motors/SpringKind.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/motors/SpringMotor.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/state/EngineState.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/state/RestoreReport.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/state/SimulatorClock.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/state/SimulatorState.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/CompactHeap.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/ContactEvent.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/DestructionListener.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/Material.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/PhysicsEngine.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/PhysicsListener.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/RayHit.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/Simulator.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/Solid.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/SolverQuality.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/Space.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/StepListener.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/TimedForce.h)
 
 set(PELK_CORE_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/AngleBetween.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Blueprint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/BlueprintChecker.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/BlueprintDocument.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/BlueprintDocument.h
-    ${CMAKE_CURRENT_LIST_DIR}/BlueprintKeywords.h
-    ${CMAKE_CURRENT_LIST_DIR}/BlueprintManager.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/BlueprintRules.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/BlueprintRules.h
-    ${CMAKE_CURRENT_LIST_DIR}/BlueprintSchema.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/BlueprintSchema.h
-    ${CMAKE_CURRENT_LIST_DIR}/Bounds.h
-    ${CMAKE_CURRENT_LIST_DIR}/BoundsTree.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/BoundsTree.h
-    ${CMAKE_CURRENT_LIST_DIR}/CompactHeap.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/CreateSimulator.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/DebugDraw.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/DebugGeometry.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/DebugGeometry.h
-    ${CMAKE_CURRENT_LIST_DIR}/Diagnostic.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Finite.h
-    ${CMAKE_CURRENT_LIST_DIR}/Joint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/JointServoMotor.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/JointServoMotor.h
-    ${CMAKE_CURRENT_LIST_DIR}/Log.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/LogLocator.h
-    ${CMAKE_CURRENT_LIST_DIR}/LogScope.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/LogScope.h
-    ${CMAKE_CURRENT_LIST_DIR}/Matrix44.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/NearestWord.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/NearestWord.h
-    ${CMAKE_CURRENT_LIST_DIR}/Orientation.h
-    ${CMAKE_CURRENT_LIST_DIR}/PhysicsEngine.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Point3.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ServoMotor.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Simulator.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/SimulatorCapture.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/SimulatorDebugDraw.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ShapeInput.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ShapeInput.h
-    ${CMAKE_CURRENT_LIST_DIR}/SimulatorState.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/SolverIterations.h
-    ${CMAKE_CURRENT_LIST_DIR}/Solid.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/SpringMotor.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/XmlNesting.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/XmlNesting.h
-    ${CMAKE_CURRENT_LIST_DIR}/XmlPath.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/XmlPath.h)
+    ${CMAKE_CURRENT_LIST_DIR}/math/AngleBetween.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/math/Matrix44.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/math/Orientation.h
+    ${CMAKE_CURRENT_LIST_DIR}/math/Point3.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/world/CompactHeap.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/world/PhysicsEngine.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/world/Simulator.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/world/Solid.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/joints/Joint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/motors/JointServoMotor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/motors/JointServoMotor.h
+    ${CMAKE_CURRENT_LIST_DIR}/motors/ServoMotor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/motors/SpringMotor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/blueprint/Blueprint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/blueprint/BlueprintChecker.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/blueprint/BlueprintDocument.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/blueprint/BlueprintDocument.h
+    ${CMAKE_CURRENT_LIST_DIR}/blueprint/BlueprintKeywords.h
+    ${CMAKE_CURRENT_LIST_DIR}/blueprint/BlueprintManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/blueprint/BlueprintRules.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/blueprint/BlueprintRules.h
+    ${CMAKE_CURRENT_LIST_DIR}/blueprint/BlueprintSchema.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/blueprint/BlueprintSchema.h
+    ${CMAKE_CURRENT_LIST_DIR}/blueprint/Diagnostic.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/xml/NearestWord.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/xml/NearestWord.h
+    ${CMAKE_CURRENT_LIST_DIR}/xml/XmlNesting.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/xml/XmlNesting.h
+    ${CMAKE_CURRENT_LIST_DIR}/xml/XmlPath.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/xml/XmlPath.h
+    ${CMAKE_CURRENT_LIST_DIR}/state/SimulatorCapture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/state/SimulatorState.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/debug/DebugDraw.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/debug/DebugGeometry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/debug/DebugGeometry.h
+    ${CMAKE_CURRENT_LIST_DIR}/debug/SimulatorDebugDraw.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/log/Log.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/log/LogLocator.h
+    ${CMAKE_CURRENT_LIST_DIR}/log/LogScope.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/log/LogScope.h
+    ${CMAKE_CURRENT_LIST_DIR}/rules/Finite.h
+    ${CMAKE_CURRENT_LIST_DIR}/rules/ShapeInput.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/rules/ShapeInput.h
+    ${CMAKE_CURRENT_LIST_DIR}/rules/SolverIterations.h)
 
 set(PELK_ODE_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEBallJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEBallJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEBodyRecord.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEFixedJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEFixedJoint.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEHinge2Joint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEHinge2Joint.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEHingeJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEHingeJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEIdleRule.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEServoMotor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEServoMotor.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEShapeData.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEIndexEntry.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEShapeIndex.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEShapeIndex.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESimulator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESimulator.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESimulatorJoints.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESimulatorState.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESliderJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESliderJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESolid.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESolid.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpace.cpp
@@ -136,29 +119,33 @@ set(PELK_ODE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpaceKind.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEState.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEState.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEUniversalJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEUniversalJoint.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEWorldShare.h)
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEWorldShare.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/index/Bounds.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/index/BoundsTree.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/index/BoundsTree.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/index/ODEIndexEntry.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/index/ODEShapeIndex.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/index/ODEShapeIndex.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEBallJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEBallJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEFixedJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEFixedJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEHinge2Joint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEHinge2Joint.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEHingeJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEHingeJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODESliderJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODESliderJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEUniversalJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEUniversalJoint.h)
 
 set(PELK_BULLET_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletBallJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletBallJoint.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletContactRules.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletContactRules.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletContactSolver.h
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletConvert.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletFixedJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletFixedJoint.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletHinge2Joint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletHinge2Joint.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletHingeJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletHingeJoint.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletHost.h
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletMass.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletMass.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletRayContacts.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletRayContacts.h
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletShape.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletShape.h
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSimulator.cpp
@@ -166,14 +153,34 @@ set(PELK_BULLET_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSimulatorJoints.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSimulatorQueries.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSimulatorState.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSliderJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSliderJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSleepRule.h
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSolid.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSolid.h
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSpace.h
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletState.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletState.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletUniversalJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletUniversalJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletWorld.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletWorld.h)
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletWorld.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/contacts/BulletContactRules.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/contacts/BulletContactRules.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/contacts/BulletContactSolver.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/contacts/BulletRayContacts.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/contacts/BulletRayContacts.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletBallJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletBallJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletFixedJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletFixedJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletHinge2Joint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletHinge2Joint.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletHingeJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletHingeJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletJointLink.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletSliderJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletSliderJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletUniversalJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletUniversalJoint.h)
+
+set(PELK_FACTORY_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/factory/CreateSimulator.cpp)

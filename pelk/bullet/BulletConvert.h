@@ -2,9 +2,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "pelk/Matrix44.h"
-#include "pelk/Point3.h"
-#include "pelk/Vec3.h"
+#include "pelk/math/Matrix44.h"
+#include "pelk/math/Point3.h"
+#include "pelk/math/Vec3.h"
 
 namespace pelk {
 

@@ -2,8 +2,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "pelk/Vec3.h"
 #include "pelk/bullet/BulletSleepRule.h"
+#include "pelk/math/Vec3.h"
 
 namespace pelk {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pelk/Matrix44.h"
-#include "pelk/ShapeData.h"
+#include "pelk/blueprint/ShapeData.h"
+#include "pelk/math/Matrix44.h"
 
 namespace pelk {
 

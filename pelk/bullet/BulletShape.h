@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "pelk/ShapeData.h"
+#include "pelk/blueprint/ShapeData.h"
 
 class btCollisionObject;
 class btCollisionShape;

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "pelk/ContactEvent.h"
-#include "pelk/Finite.h"
-#include "pelk/Joint.h"
-#include "pelk/JointServoMotor.h"
-#include "pelk/Log.h"
-#include "pelk/SolverIterations.h"
 #include "pelk/bullet/BulletConvert.h"
 #include "pelk/bullet/BulletShape.h"
 #include "pelk/bullet/BulletSolid.h"
 #include "pelk/bullet/BulletSpace.h"
+#include "pelk/joints/Joint.h"
+#include "pelk/log/Log.h"
+#include "pelk/motors/JointServoMotor.h"
+#include "pelk/rules/Finite.h"
+#include "pelk/rules/SolverIterations.h"
+#include "pelk/world/ContactEvent.h"
 
 namespace pelk {
 

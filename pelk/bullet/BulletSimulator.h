@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "pelk/Simulator.h"
-#include "pelk/bullet/BulletContactSolver.h"
 #include "pelk/bullet/BulletHost.h"
-#include "pelk/bullet/BulletRayContacts.h"
 #include "pelk/bullet/BulletWorld.h"
+#include "pelk/bullet/contacts/BulletContactSolver.h"
+#include "pelk/bullet/contacts/BulletRayContacts.h"
+#include "pelk/world/Simulator.h"
 
 namespace pelk {
 

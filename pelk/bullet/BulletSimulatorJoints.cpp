@@ -5,15 +5,15 @@
 // this class's name.
 #include <string>
 
-#include "pelk/Log.h"
-#include "pelk/bullet/BulletBallJoint.h"
-#include "pelk/bullet/BulletFixedJoint.h"
-#include "pelk/bullet/BulletHinge2Joint.h"
-#include "pelk/bullet/BulletHingeJoint.h"
 #include "pelk/bullet/BulletSimulator.h"
-#include "pelk/bullet/BulletSliderJoint.h"
 #include "pelk/bullet/BulletSolid.h"
-#include "pelk/bullet/BulletUniversalJoint.h"
+#include "pelk/bullet/joints/BulletBallJoint.h"
+#include "pelk/bullet/joints/BulletFixedJoint.h"
+#include "pelk/bullet/joints/BulletHinge2Joint.h"
+#include "pelk/bullet/joints/BulletHingeJoint.h"
+#include "pelk/bullet/joints/BulletSliderJoint.h"
+#include "pelk/bullet/joints/BulletUniversalJoint.h"
+#include "pelk/log/Log.h"
 
 namespace pelk {
 

@@ -2,12 +2,12 @@
 // solids touch a probe, and what a ray hits first.
 #include <algorithm>
 
-#include "pelk/Finite.h"
-#include "pelk/Log.h"
-#include "pelk/bullet/BulletContactRules.h"
 #include "pelk/bullet/BulletConvert.h"
 #include "pelk/bullet/BulletSimulator.h"
 #include "pelk/bullet/BulletSolid.h"
+#include "pelk/bullet/contacts/BulletContactRules.h"
+#include "pelk/log/Log.h"
+#include "pelk/rules/Finite.h"
 
 namespace pelk {
 

@@ -2,14 +2,14 @@
 
 #include <unordered_map>
 
-#include "pelk/Joint.h"
-#include "pelk/Log.h"
-#include "pelk/SimulatorState.h"
-#include "pelk/bullet/BulletJoint.h"
 #include "pelk/bullet/BulletShape.h"
 #include "pelk/bullet/BulletSimulator.h"
 #include "pelk/bullet/BulletSolid.h"
 #include "pelk/bullet/BulletState.h"
+#include "pelk/bullet/joints/BulletJoint.h"
+#include "pelk/joints/Joint.h"
+#include "pelk/log/Log.h"
+#include "pelk/state/SimulatorState.h"
 
 namespace pelk {
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <utility>
 
-#include "pelk/Finite.h"
-#include "pelk/Log.h"
-#include "pelk/Orientation.h"
-#include "pelk/ShapeInput.h"
 #include "pelk/bullet/BulletConvert.h"
-#include "pelk/bullet/BulletJointLink.h"
 #include "pelk/bullet/BulletSpace.h"
+#include "pelk/bullet/joints/BulletJointLink.h"
+#include "pelk/log/Log.h"
+#include "pelk/math/Orientation.h"
+#include "pelk/rules/Finite.h"
+#include "pelk/rules/ShapeInput.h"
 
 namespace pelk {
 

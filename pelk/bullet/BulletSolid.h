@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "pelk/Solid.h"
 #include "pelk/bullet/BulletHost.h"
 #include "pelk/bullet/BulletMass.h"
 #include "pelk/bullet/BulletShape.h"
+#include "pelk/world/Solid.h"
 
 namespace pelk {
 

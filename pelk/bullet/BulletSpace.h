@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pelk/Space.h"
+#include "pelk/world/Space.h"
 
 namespace pelk {
 

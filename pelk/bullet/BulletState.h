@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pelk/EngineState.h"
+#include "pelk/state/EngineState.h"
 
 namespace pelk {
 

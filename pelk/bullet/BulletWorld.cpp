@@ -1,7 +1,7 @@
 #include "pelk/bullet/BulletWorld.h"
 
-#include "pelk/bullet/BulletContactRules.h"
-#include "pelk/bullet/BulletRayContacts.h"
+#include "pelk/bullet/contacts/BulletContactRules.h"
+#include "pelk/bullet/contacts/BulletRayContacts.h"
 
 namespace pelk {
 

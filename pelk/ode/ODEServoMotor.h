@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pelk/JointServoMotor.h"
+#include "pelk/motors/JointServoMotor.h"
 
 namespace pelk {
 

@@ -2,7 +2,7 @@
 
 #include <ode/ode.h>
 
-#include "pelk/ShapeData.h"
+#include "pelk/blueprint/ShapeData.h"
 
 namespace pelk {
 

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "pelk/ContactEvent.h"
-#include "pelk/Finite.h"
-#include "pelk/Joint.h"
-#include "pelk/Log.h"
-#include "pelk/SolverIterations.h"
+#include "pelk/joints/Joint.h"
+#include "pelk/log/Log.h"
 #include "pelk/ode/ODEServoMotor.h"
 #include "pelk/ode/ODEShapeData.h"
 #include "pelk/ode/ODESolid.h"
 #include "pelk/ode/ODESpace.h"
+#include "pelk/rules/Finite.h"
+#include "pelk/rules/SolverIterations.h"
+#include "pelk/world/ContactEvent.h"
 
 namespace pelk {
 

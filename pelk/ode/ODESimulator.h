@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "pelk/Simulator.h"
-#include "pelk/ode/ODEShapeIndex.h"
 #include "pelk/ode/ODESpaceKind.h"
 #include "pelk/ode/ODEWorldShare.h"
+#include "pelk/ode/index/ODEShapeIndex.h"
+#include "pelk/world/Simulator.h"
 
 namespace pelk {
 

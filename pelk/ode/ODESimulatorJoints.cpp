@@ -3,15 +3,15 @@
 // in one of ODE's checks, or build a joint that constrains nothing.
 #include <string>
 
-#include "pelk/Log.h"
-#include "pelk/ode/ODEBallJoint.h"
-#include "pelk/ode/ODEFixedJoint.h"
-#include "pelk/ode/ODEHinge2Joint.h"
-#include "pelk/ode/ODEHingeJoint.h"
+#include "pelk/log/Log.h"
 #include "pelk/ode/ODESimulator.h"
-#include "pelk/ode/ODESliderJoint.h"
 #include "pelk/ode/ODESolid.h"
-#include "pelk/ode/ODEUniversalJoint.h"
+#include "pelk/ode/joints/ODEBallJoint.h"
+#include "pelk/ode/joints/ODEFixedJoint.h"
+#include "pelk/ode/joints/ODEHinge2Joint.h"
+#include "pelk/ode/joints/ODEHingeJoint.h"
+#include "pelk/ode/joints/ODESliderJoint.h"
+#include "pelk/ode/joints/ODEUniversalJoint.h"
 
 namespace pelk {
 

@@ -6,14 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "pelk/Joint.h"
-#include "pelk/Log.h"
-#include "pelk/SimulatorState.h"
-#include "pelk/ode/ODEJoint.h"
+#include "pelk/joints/Joint.h"
+#include "pelk/log/Log.h"
 #include "pelk/ode/ODESimulator.h"
 #include "pelk/ode/ODESolid.h"
 #include "pelk/ode/ODESpace.h"
 #include "pelk/ode/ODEState.h"
+#include "pelk/ode/joints/ODEJoint.h"
+#include "pelk/state/SimulatorState.h"
 
 namespace pelk {
 

@@ -5,11 +5,11 @@
 #include <limits>
 #include <utility>
 
-#include "pelk/Finite.h"
-#include "pelk/Log.h"
-#include "pelk/Orientation.h"
-#include "pelk/ShapeInput.h"
+#include "pelk/log/Log.h"
+#include "pelk/math/Orientation.h"
 #include "pelk/ode/ODESpace.h"
+#include "pelk/rules/Finite.h"
+#include "pelk/rules/ShapeInput.h"
 
 namespace pelk {
 

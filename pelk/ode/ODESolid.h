@@ -4,14 +4,14 @@
 
 #include <vector>
 
-#include "pelk/SimulatorState.h"
-#include "pelk/Solid.h"
 #include "pelk/ode/ODEBodyRecord.h"
 #include "pelk/ode/ODEIdleRule.h"
 #include "pelk/ode/ODEShapeData.h"
-#include "pelk/ode/ODEShapeIndex.h"
 #include "pelk/ode/ODEState.h"
 #include "pelk/ode/ODEWorldShare.h"
+#include "pelk/ode/index/ODEShapeIndex.h"
+#include "pelk/state/SimulatorState.h"
+#include "pelk/world/Solid.h"
 
 namespace pelk {
 

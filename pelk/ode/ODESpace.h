@@ -2,7 +2,7 @@
 
 #include <ode/ode.h>
 
-#include "pelk/Space.h"
+#include "pelk/world/Space.h"
 
 namespace pelk {
 

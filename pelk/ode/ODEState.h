@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "pelk/EngineState.h"
 #include "pelk/ode/ODEBodyRecord.h"
+#include "pelk/state/EngineState.h"
 
 namespace pelk {
 

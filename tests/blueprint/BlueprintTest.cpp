@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "pelk/Blueprint.h"
-#include "pelk/BlueprintManager.h"
+#include "pelk/blueprint/Blueprint.h"
+#include "pelk/blueprint/BlueprintManager.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "pelk/Blueprint.h"
-#include "pelk/XmlNesting.h"
+#include "pelk/blueprint/Blueprint.h"
+#include "pelk/xml/XmlNesting.h"
 
 namespace {
 

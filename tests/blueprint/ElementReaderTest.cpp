@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "pelk/Matrix44.h"
-#include "pelk/Point3.h"
+#include "pelk/math/Matrix44.h"
+#include "pelk/math/Point3.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "TestSupport.h"
-#include "pelk/Blueprint.h"
+#include "pelk/blueprint/Blueprint.h"
 
 namespace {
 

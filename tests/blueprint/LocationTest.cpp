@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "pelk/Blueprint.h"
-#include "pelk/Log.h"
-#include "pelk/Simulator.h"
+#include "pelk/blueprint/Blueprint.h"
+#include "pelk/log/Log.h"
+#include "pelk/world/Simulator.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "pelk/BlueprintManager.h"
+#include "pelk/blueprint/BlueprintManager.h"
 
 namespace bptest {
 

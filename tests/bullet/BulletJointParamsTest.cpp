@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "pelk/bullet/BulletJoint.h"
 #include "pelk/bullet/BulletSimulator.h"
 #include "pelk/bullet/BulletSolid.h"
+#include "pelk/bullet/joints/BulletJoint.h"
 #include "support/PelkTestSupport.h"
 
 using namespace pelk;

@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "pelk/bullet/BulletContactRules.h"
 #include "pelk/bullet/BulletSimulator.h"
 #include "pelk/bullet/BulletSolid.h"
 #include "pelk/bullet/BulletSpace.h"
+#include "pelk/bullet/contacts/BulletContactRules.h"
 #include "support/PelkTestSupport.h"
 
 using namespace pelk;

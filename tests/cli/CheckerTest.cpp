@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "CliSupport.h"
-#include "pelk/Blueprint.h"
-#include "pelk/BlueprintChecker.h"
-#include "pelk/BlueprintManager.h"
-#include "pelk/Diagnostic.h"
-#include "pelk/Log.h"
+#include "pelk/blueprint/Blueprint.h"
+#include "pelk/blueprint/BlueprintChecker.h"
+#include "pelk/blueprint/BlueprintManager.h"
+#include "pelk/blueprint/Diagnostic.h"
+#include "pelk/log/Log.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "CliSupport.h"
-#include "pelk/Blueprint.h"
-#include "pelk/BlueprintManager.h"
+#include "pelk/blueprint/Blueprint.h"
+#include "pelk/blueprint/BlueprintManager.h"
 
 namespace {
 

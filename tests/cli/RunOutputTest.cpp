@@ -22,11 +22,11 @@
 #include <unistd.h>
 
 #include "CliSupport.h"
-#include "pelk/Blueprint.h"
-#include "pelk/BlueprintInstance.h"
-#include "pelk/BlueprintManager.h"
-#include "pelk/Simulator.h"
-#include "pelk/Solid.h"
+#include "pelk/blueprint/Blueprint.h"
+#include "pelk/blueprint/BlueprintInstance.h"
+#include "pelk/blueprint/BlueprintManager.h"
+#include "pelk/world/Simulator.h"
+#include "pelk/world/Solid.h"
 
 namespace {
 

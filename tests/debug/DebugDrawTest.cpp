@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "debug/RecordingDraw.h"
-#include "pelk/DebugDrawFlags.h"
-#include "pelk/Joint.h"
+#include "pelk/debug/DebugDrawFlags.h"
+#include "pelk/joints/Joint.h"
 #include "support/PelkTestSupport.h"
 
 using namespace pelk;

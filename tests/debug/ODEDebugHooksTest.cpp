@@ -6,11 +6,11 @@
 #include <cmath>
 #include <vector>
 
-#include "pelk/Joint.h"
-#include "pelk/PhysicsListener.h"
-#include "pelk/ode/ODEBallJoint.h"
-#include "pelk/ode/ODEHingeJoint.h"
+#include "pelk/joints/Joint.h"
 #include "pelk/ode/ODEShapeData.h"
+#include "pelk/ode/joints/ODEBallJoint.h"
+#include "pelk/ode/joints/ODEHingeJoint.h"
+#include "pelk/world/PhysicsListener.h"
 #include "support/ODETestSupport.h"
 #include "support/PelkTestSupport.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "pelk/DebugDraw.h"
+#include "pelk/debug/DebugDraw.h"
 
 namespace pelktest {
 

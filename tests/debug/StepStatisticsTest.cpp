@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "pelk/Joint.h"
-#include "pelk/PhysicsListener.h"
-#include "pelk/SpringMotor.h"
-#include "pelk/StepStatistics.h"
+#include "pelk/debug/StepStatistics.h"
+#include "pelk/joints/Joint.h"
+#include "pelk/motors/SpringMotor.h"
+#include "pelk/world/PhysicsListener.h"
 #include "support/PelkTestSupport.h"
 
 using namespace pelk;

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "pelk/Blueprint.h"
-#include "pelk/BlueprintInstance.h"
-#include "pelk/BlueprintManager.h"
-#include "pelk/Simulator.h"
-#include "pelk/Solid.h"
+#include "pelk/blueprint/Blueprint.h"
+#include "pelk/blueprint/BlueprintInstance.h"
+#include "pelk/blueprint/BlueprintManager.h"
+#include "pelk/world/Simulator.h"
+#include "pelk/world/Solid.h"
 
 namespace {
 

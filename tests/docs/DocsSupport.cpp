@@ -12,8 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "pelk/Blueprint.h"
-#include "pelk/BlueprintManager.h"
+#include "pelk/blueprint/Blueprint.h"
+#include "pelk/blueprint/BlueprintManager.h"
 #include "support/WorldRun.h"
 
 namespace docs {

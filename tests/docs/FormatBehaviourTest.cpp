@@ -12,9 +12,9 @@
 #include <string>
 
 #include "DocsSupport.h"
-#include "pelk/BlueprintInstance.h"
-#include "pelk/BlueprintManager.h"
-#include "pelk/Solid.h"
+#include "pelk/blueprint/BlueprintInstance.h"
+#include "pelk/blueprint/BlueprintManager.h"
+#include "pelk/world/Solid.h"
 #include "support/WorldRun.h"
 
 namespace {

@@ -10,15 +10,15 @@
 #include <memory>
 #include <set>
 
-#include "pelk/Blueprint.h"
-#include "pelk/BlueprintChecker.h"
-#include "pelk/BlueprintInstance.h"
-#include "pelk/BlueprintManager.h"
-#include "pelk/Log.h"
-#include "pelk/Matrix44.h"
-#include "pelk/Simulator.h"
-#include "pelk/Solid.h"
-#include "pelk/Vec3.h"
+#include "pelk/blueprint/Blueprint.h"
+#include "pelk/blueprint/BlueprintChecker.h"
+#include "pelk/blueprint/BlueprintInstance.h"
+#include "pelk/blueprint/BlueprintManager.h"
+#include "pelk/log/Log.h"
+#include "pelk/math/Matrix44.h"
+#include "pelk/math/Vec3.h"
+#include "pelk/world/Simulator.h"
+#include "pelk/world/Solid.h"
 
 namespace vostrel_fuzz {
 

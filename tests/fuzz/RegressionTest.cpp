@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "BlueprintPath.h"
-#include "pelk/PhysicsEngine.h"
+#include "pelk/world/PhysicsEngine.h"
 
 namespace {
 

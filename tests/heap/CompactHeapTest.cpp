@@ -9,7 +9,7 @@
 #include <malloc.h>
 #endif
 
-#include "pelk/CompactHeap.h"
+#include "pelk/world/CompactHeap.h"
 
 namespace {
 

@@ -19,9 +19,12 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 # The public headers and nothing else: neither the backend's headers nor the
 # internal helpers.
 public=$(sed -n 's/^#include "pelk\/\(.*\)"$/\1/p' "$src/pelk/include/pelk/pelk.h" | sort)
+# Beside them, one forwarding header under each one's earlier flat name.
+forwards=$(for h in $public; do basename "$h"; done | sort)
+expected=$(printf '%s\n%s\n' "$public" "$forwards" | sort)
 installed=$(cd "$prefix/include/pelk" && find . -type f | sed 's|^\./||' | grep -v '^pelk\.h$' | sort)
-[ "$public" = "$installed" ] || fail "installed headers differ from those pelk.h includes:
-$(diff <(echo "$public") <(echo "$installed"))"
+[ "$expected" = "$installed" ] || fail "installed headers differ from those pelk.h includes and their forwards:
+$(diff <(echo "$expected") <(echo "$installed"))"
 for file in lib/libpelk.a lib/cmake/pelk/pelkConfig.cmake lib/cmake/pelk/pelkConfigVersion.cmake \
             lib/cmake/pelk/pelkTargets.cmake lib/pkgconfig/pelk.pc; do
     [ -f "$prefix/$file" ] || fail "$file was not installed"
@@ -36,6 +39,12 @@ export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 # shellcheck disable=SC2046
 c++ -std=c++17 "$example/main.cpp" -o "$prefix/hello-pc" $(pkg-config --cflags --libs pelk) ||
     fail "the example did not build with pkg-config"
+
+# A program written against the earlier flat names still compiles.
+for h in $forwards; do echo "#include <pelk/$h>"; done >"$prefix/flat.cpp"
+# shellcheck disable=SC2046
+c++ -std=c++17 -fsyntax-only "$prefix/flat.cpp" $(pkg-config --cflags pelk) ||
+    fail "the earlier flat header names do not compile"
 
 # The backend stays out of reach of a user of the package.
 echo '#include "pelk/ode/ODESolid.h"' >"$prefix/internal.cpp"

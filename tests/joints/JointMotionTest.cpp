@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "JointScene.h"
-#include "pelk/PhysicsListener.h"
+#include "pelk/world/PhysicsListener.h"
 #include "support/PelkTestSupport.h"
 
 namespace pelk {

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "pelk/BallJoint.h"
-#include "pelk/FixedJoint.h"
-#include "pelk/Hinge2Joint.h"
-#include "pelk/HingeJoint.h"
-#include "pelk/Joint.h"
-#include "pelk/PhysicsListener.h"
-#include "pelk/SliderJoint.h"
-#include "pelk/UniversalJoint.h"
+#include "pelk/joints/BallJoint.h"
+#include "pelk/joints/FixedJoint.h"
+#include "pelk/joints/Hinge2Joint.h"
+#include "pelk/joints/HingeJoint.h"
+#include "pelk/joints/Joint.h"
+#include "pelk/joints/SliderJoint.h"
+#include "pelk/joints/UniversalJoint.h"
+#include "pelk/world/PhysicsListener.h"
 
 namespace pelk {
 namespace {

@@ -1,6 +1,6 @@
 #include "JointScene.h"
 
-#include "pelk/Material.h"
+#include "pelk/world/Material.h"
 #include "support/PelkTestSupport.h"
 
 namespace pelk {

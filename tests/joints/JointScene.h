@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "pelk/Joint.h"
-#include "pelk/Matrix44.h"
-#include "pelk/Simulator.h"
-#include "pelk/Solid.h"
+#include "pelk/joints/Joint.h"
+#include "pelk/math/Matrix44.h"
+#include "pelk/world/Simulator.h"
+#include "pelk/world/Solid.h"
 
 namespace pelk {
 

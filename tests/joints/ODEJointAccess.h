@@ -2,10 +2,10 @@
 
 #include <ode/ode.h>
 
-#include "pelk/Joint.h"
-#include "pelk/Solid.h"
-#include "pelk/ode/ODEJoint.h"
+#include "pelk/joints/Joint.h"
 #include "pelk/ode/ODESolid.h"
+#include "pelk/ode/joints/ODEJoint.h"
+#include "pelk/world/Solid.h"
 
 namespace pelk {
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The source tree keeps its shape: no include cycles between units (a header
 and its source file are one unit), the application shell reaches neither the
-demo nor the physics layer, and the layer's public headers include only public
-headers.
+demo nor the physics layer, the layer's public headers include only public
+headers, the engines are reached only from their backends (and the factory
+that picks one), and no folder of pelk/ or app/ holds more than
+MAX_FILES_PER_FOLDER source files directly.
 
     check_layout.py <source root>
 """
@@ -11,6 +13,13 @@ import sys
 from pathlib import Path
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+[<"]([^>"]+)[>"]', re.MULTILINE)
+# ODE's headers, and Bullet's (its umbrella headers and its folders).
+ENGINE_INCLUDE = re.compile(
+    r'^(ode/|bullet/|btBullet|BulletCollision/|BulletDynamics/|LinearMath/|Bullet3)')
+ENGINE_FOLDERS = ("pelk/ode/", "pelk/bullet/", "pelk/factory/")
+BACKEND_HEADER = re.compile(r'^pelk/(ode|bullet)/')
+MAX_FILES_PER_FOLDER = 20
 
 
 def unit_of(path: Path, root: Path) -> str:
@@ -34,7 +43,19 @@ def main() -> int:
              if p.suffix in (".h", ".cpp")]
     graph = {}
     problems = []
+    per_folder = {}
     for path in files:
+        folder = path.parent.relative_to(root).as_posix()
+        per_folder[folder] = per_folder.get(folder, 0) + 1
+    for folder, count in sorted(per_folder.items()):
+        if count > MAX_FILES_PER_FOLDER:
+            problems.append(f"{folder}: {count} source files, more than {MAX_FILES_PER_FOLDER}")
+    for path in files:
+        rel = path.relative_to(root).as_posix()
+        if rel.startswith(("pelk/", "app/")) and not rel.startswith(ENGINE_FOLDERS):
+            for include in ANY_INCLUDE.findall(path.read_text()):
+                if ENGINE_INCLUDE.match(include) or BACKEND_HEADER.match(include):
+                    problems.append(f"{rel}: includes the engine's {include} outside the backends")
         unit = unit_of(path, root)
         edges = graph.setdefault(unit, set())
         for include in INCLUDE.findall(path.read_text()):

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/demo/RecentMessages.h"
+#include "app/demo/sandbox/RecentMessages.h"
 #include "pelk/pelk.h"
 
 namespace {

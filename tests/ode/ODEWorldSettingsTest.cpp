@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "pelk/Blueprint.h"
+#include "pelk/blueprint/Blueprint.h"
 #include "pelk/ode/ODESimulator.h"
 #include "pelk/ode/ODESolid.h"
 #include "pelk/ode/ODESpace.h"

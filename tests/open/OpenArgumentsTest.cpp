@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/demo/DemoArguments.h"
-#include "app/demo/HelpPanel.h"
-#include "app/demo/PlayerStart.h"
-#include "pelk/Blueprint.h"
+#include "app/demo/program/DemoArguments.h"
+#include "app/demo/scene/PlayerStart.h"
+#include "app/demo/views/HelpPanel.h"
+#include "pelk/blueprint/Blueprint.h"
 
 namespace {
 

@@ -20,15 +20,15 @@
 #include <sstream>
 #include <string>
 
-#include "app/demo/DemoApplication.h"
-#include "app/demo/DemoFrameListener.h"
-#include "app/demo/ErrorPanel.h"
-#include "app/demo/Player.h"
-#include "app/demo/SandboxControls.h"
+#include "app/demo/program/DemoApplication.h"
+#include "app/demo/program/DemoFrameListener.h"
+#include "app/demo/sandbox/SandboxControls.h"
+#include "app/demo/scene/Player.h"
+#include "app/demo/views/ErrorPanel.h"
 #include "app/shell/InputKey.h"
-#include "pelk/Simulator.h"
-#include "pelk/Solid.h"
-#include "tests/demo/DemoTestSupport.h"
+#include "pelk/world/Simulator.h"
+#include "pelk/world/Solid.h"
+#include "tests/support/demo/DemoTestSupport.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <set>
 #include <vector>
 
-#include "pelk/BoundsTree.h"
+#include "pelk/ode/index/BoundsTree.h"
 
 using pelk::Bounds;
 using pelk::BoundsTree;

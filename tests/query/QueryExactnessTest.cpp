@@ -16,15 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "pelk/Matrix44.h"
-#include "pelk/RayHit.h"
-#include "pelk/Simulator.h"
-#include "pelk/Solid.h"
-#include "pelk/Space.h"
+#include "pelk/math/Matrix44.h"
 #include "pelk/ode/ODEShapeData.h"
 #include "pelk/ode/ODESimulator.h"
 #include "pelk/ode/ODESolid.h"
 #include "pelk/ode/ODESpaceKind.h"
+#include "pelk/world/RayHit.h"
+#include "pelk/world/Simulator.h"
+#include "pelk/world/Solid.h"
+#include "pelk/world/Space.h"
 
 using namespace pelk;
 

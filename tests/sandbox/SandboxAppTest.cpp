@@ -27,20 +27,20 @@
 #include <thread>
 #include <vector>
 
-#include "app/demo/DebugViews.h"
-#include "app/demo/DemoApplication.h"
-#include "app/demo/DemoFrameListener.h"
-#include "app/demo/FireEntity.h"
-#include "app/demo/Player.h"
-#include "app/demo/SandboxControls.h"
-#include "app/demo/SceneContext.h"
-#include "app/demo/StatusPanel.h"
+#include "app/demo/program/DemoApplication.h"
+#include "app/demo/program/DemoFrameListener.h"
+#include "app/demo/sandbox/SandboxControls.h"
+#include "app/demo/scene/FireEntity.h"
+#include "app/demo/scene/Player.h"
+#include "app/demo/scene/SceneContext.h"
+#include "app/demo/views/DebugViews.h"
+#include "app/demo/views/StatusPanel.h"
 #include "app/shell/InputKey.h"
-#include "pelk/Joint.h"
-#include "pelk/Simulator.h"
-#include "pelk/SimulatorState.h"
-#include "pelk/Solid.h"
-#include "tests/demo/DemoTestSupport.h"
+#include "pelk/joints/Joint.h"
+#include "pelk/state/SimulatorState.h"
+#include "pelk/world/Simulator.h"
+#include "pelk/world/Solid.h"
+#include "tests/support/demo/DemoTestSupport.h"
 
 namespace {
 

@@ -14,18 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "app/demo/BlueprintWatcher.h"
-#include "app/demo/ErrorPanel.h"
-#include "app/demo/HelpPanel.h"
-#include "app/demo/PhysicsHistory.h"
-#include "app/demo/SceneContext.h"
-#include "app/demo/StatusPanel.h"
-#include "app/demo/TimeScale.h"
-#include "pelk/Joint.h"
-#include "pelk/Material.h"
-#include "pelk/Simulator.h"
-#include "pelk/SimulatorState.h"
-#include "pelk/Solid.h"
+#include "app/demo/sandbox/BlueprintWatcher.h"
+#include "app/demo/sandbox/PhysicsHistory.h"
+#include "app/demo/sandbox/TimeScale.h"
+#include "app/demo/scene/SceneContext.h"
+#include "app/demo/views/ErrorPanel.h"
+#include "app/demo/views/HelpPanel.h"
+#include "app/demo/views/StatusPanel.h"
+#include "pelk/joints/Joint.h"
+#include "pelk/state/SimulatorState.h"
+#include "pelk/world/Material.h"
+#include "pelk/world/Simulator.h"
+#include "pelk/world/Solid.h"
 
 namespace {
 

@@ -14,19 +14,19 @@
 #include <sstream>
 #include <vector>
 
+#include "app/demo/program/DemoApplication.h"
+#include "app/demo/scene/EntityKind.h"
+#include "app/demo/scene/FlammableEntity.h"
+#include "app/demo/scene/PhysicalEntity.h"
+#include "app/demo/scene/Player.h"
+#include "app/demo/scene/SceneContext.h"
 #include "app/shell/BaseFrameListener.h"
-#include "app/demo/DemoApplication.h"
-#include "app/demo/EntityKind.h"
-#include "app/demo/FlammableEntity.h"
 #include "app/shell/InputKey.h"
 #include "app/shell/InputSnapshot.h"
-#include "app/demo/PhysicalEntity.h"
-#include "app/demo/Player.h"
-#include "app/demo/SceneContext.h"
-#include "pelk/Matrix44.h"
-#include "pelk/Simulator.h"
-#include "pelk/Solid.h"
-#include "pelk/Vec3.h"
+#include "pelk/math/Matrix44.h"
+#include "pelk/math/Vec3.h"
+#include "pelk/world/Simulator.h"
+#include "pelk/world/Solid.h"
 
 namespace {
 

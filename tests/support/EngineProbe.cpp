@@ -2,13 +2,13 @@
 
 #include <ode/ode.h>
 
-#include "pelk/bullet/BulletJoint.h"
 #include "pelk/bullet/BulletSimulator.h"
 #include "pelk/bullet/BulletSolid.h"
-#include "pelk/ode/ODEBallJoint.h"
-#include "pelk/ode/ODEJoint.h"
+#include "pelk/bullet/joints/BulletJoint.h"
 #include "pelk/ode/ODESimulator.h"
 #include "pelk/ode/ODESolid.h"
+#include "pelk/ode/joints/ODEBallJoint.h"
+#include "pelk/ode/joints/ODEJoint.h"
 
 namespace pelktest {
 

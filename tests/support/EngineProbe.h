@@ -3,10 +3,10 @@
 #include <utility>
 #include <vector>
 
-#include "pelk/Joint.h"
-#include "pelk/ShapeData.h"
-#include "pelk/Simulator.h"
-#include "pelk/Solid.h"
+#include "pelk/blueprint/ShapeData.h"
+#include "pelk/joints/Joint.h"
+#include "pelk/world/Simulator.h"
+#include "pelk/world/Solid.h"
 
 namespace pelktest {
 

@@ -2,8 +2,8 @@
 
 #include <ode/ode.h>
 
-#include "pelk/Solid.h"
 #include "pelk/ode/ODESolid.h"
+#include "pelk/world/Solid.h"
 
 namespace pelktest {
 

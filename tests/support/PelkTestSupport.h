@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "pelk/PhysicsEngine.h"
-#include "pelk/Simulator.h"
-#include "pelk/Solid.h"
+#include "pelk/world/PhysicsEngine.h"
+#include "pelk/world/Simulator.h"
+#include "pelk/world/Solid.h"
 #include "support/EngineProbe.h"
 
 namespace pelktest {

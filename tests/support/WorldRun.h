@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "pelk/Matrix44.h"
-#include "pelk/Simulator.h"
-#include "pelk/Solid.h"
+#include "pelk/math/Matrix44.h"
+#include "pelk/world/Simulator.h"
+#include "pelk/world/Solid.h"
 
 namespace worldtest {
 

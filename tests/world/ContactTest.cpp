@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "pelk/PhysicsListener.h"
+#include "pelk/world/PhysicsListener.h"
 #include "support/PelkTestSupport.h"
 
 using namespace pelk;

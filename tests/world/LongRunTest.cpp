@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "pelk/Blueprint.h"
-#include "pelk/BlueprintManager.h"
-#include "pelk/Joint.h"
+#include "pelk/blueprint/Blueprint.h"
+#include "pelk/blueprint/BlueprintManager.h"
+#include "pelk/joints/Joint.h"
 #include "support/PelkTestSupport.h"
 
 using namespace pelk;

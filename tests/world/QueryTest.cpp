@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "pelk/PhysicsListener.h"
+#include "pelk/world/PhysicsListener.h"
 #include "support/PelkTestSupport.h"
 
 using namespace pelk;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "pelk/ContactEvent.h"
-#include "pelk/PhysicsListener.h"
+#include "pelk/world/ContactEvent.h"
+#include "pelk/world/PhysicsListener.h"
 #include "support/PelkTestSupport.h"
 
 using namespace pelk;

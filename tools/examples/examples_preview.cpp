@@ -18,11 +18,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/demo/DemoApplication.h"
-#include "app/demo/PhysicalEntity.h"
-#include "app/demo/Player.h"
-#include "pelk/Simulator.h"
-#include "pelk/Solid.h"
+#include "app/demo/program/DemoApplication.h"
+#include "app/demo/scene/PhysicalEntity.h"
+#include "app/demo/scene/Player.h"
+#include "pelk/world/Simulator.h"
+#include "pelk/world/Solid.h"
 
 namespace {
 

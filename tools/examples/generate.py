@@ -3,7 +3,7 @@
 Each world is a blueprint file that shows one thing the physics does well.
 The poses, anchors and axes are computed here, so that joints sit exactly
 where their solids meet and every mesh shows a shape of its exact size.
-docs/blueprints.md describes the format; tests/worlds checks that every world
+docs/blueprints.md describes the format; tests/example_worlds checks that every world
 loads without a message and does what its comment says.
 
 Run: python3 tools/examples/generate.py [output folder]   (default data/physics/examples)

@@ -10,8 +10,8 @@
 #include "LayerMessages.h"
 #include "NumberOption.h"
 #include "World.h"
-#include "pelk/Simulator.h"
-#include "pelk/StepStatistics.h"
+#include "pelk/debug/StepStatistics.h"
+#include "pelk/world/Simulator.h"
 
 namespace pelktool {
 

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "pelk/BlueprintChecker.h"
-#include "pelk/Diagnostic.h"
+#include "pelk/blueprint/BlueprintChecker.h"
+#include "pelk/blueprint/Diagnostic.h"
 
 namespace pelktool {
 

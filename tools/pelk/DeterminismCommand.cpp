@@ -9,8 +9,8 @@
 #include "LayerMessages.h"
 #include "NumberOption.h"
 #include "World.h"
-#include "pelk/Log.h"
-#include "pelk/Solid.h"
+#include "pelk/log/Log.h"
+#include "pelk/world/Solid.h"
 
 namespace pelktool {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "pelk/Diagnostic.h"
+#include "pelk/blueprint/Diagnostic.h"
 
 namespace pelktool {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "pelk/Log.h"
+#include "pelk/log/Log.h"
 
 namespace pelktool {
 

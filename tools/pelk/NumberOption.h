@@ -4,7 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "pelk/Vec3.h"
+#include "pelk/math/Vec3.h"
 
 namespace pelktool {
 

@@ -12,7 +12,7 @@
 #include "ProgressBar.h"
 #include "TrajectoryWriter.h"
 #include "World.h"
-#include "pelk/Solid.h"
+#include "pelk/world/Solid.h"
 
 namespace pelktool {
 

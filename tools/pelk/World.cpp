@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "pelk/Solid.h"
+#include "pelk/world/Solid.h"
 
 namespace pelktool {
 

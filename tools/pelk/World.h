@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "pelk/Blueprint.h"
-#include "pelk/BlueprintInstance.h"
-#include "pelk/Simulator.h"
+#include "pelk/blueprint/Blueprint.h"
+#include "pelk/blueprint/BlueprintInstance.h"
+#include "pelk/world/Simulator.h"
 
 namespace pelktool {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "NumberOption.h"
-#include "pelk/BlueprintManager.h"
+#include "pelk/blueprint/BlueprintManager.h"
 
 namespace pelktool {
 

@@ -4,8 +4,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "pelk/Blueprint.h"
-#include "pelk/Vec3.h"
+#include "pelk/blueprint/Blueprint.h"
+#include "pelk/math/Vec3.h"
 
 namespace pelktool {
 

@@ -11,7 +11,7 @@
 #include "CheckCommand.h"
 #include "DeterminismCommand.h"
 #include "RunCommand.h"
-#include "pelk/CompactHeap.h"
+#include "pelk/world/CompactHeap.h"
 
 namespace {
 

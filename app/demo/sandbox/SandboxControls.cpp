@@ -1,0 +1,172 @@
+#include "app/demo/sandbox/SandboxControls.h"
+
+#include "app/demo/scene/FireEntity.h"
+#include "app/demo/scene/PhysicalEntity.h"
+#include "app/shell/InputKey.h"
+#include "pelk/world/Simulator.h"
+
+SandboxControls::SandboxControls(SandboxHost& host) : host(host), watcher(host.getBlueprintFile()) {
+    history.attach(host.getSimulator());
+}
+
+bool SandboxControls::wentDown(const InputSnapshot& snapshot, int key) const {
+    return snapshot.isKeyDown(key) && !previous.isKeyDown(key);
+}
+
+bool SandboxControls::acts(const InputSnapshot& snapshot, RepeatKey& repeat, float dt) const {
+    if (!snapshot.isKeyDown(repeat.key)) {
+        repeat.heldFor = 0.0F;
+        return false;
+    }
+    if (wentDown(snapshot, repeat.key)) {
+        repeat.heldFor = 0.0F;
+        return true;
+    }
+    repeat.heldFor += dt;
+    return repeat.heldFor > REPEAT_DELAY;
+}
+
+void SandboxControls::handleKeys(const InputSnapshot& snapshot, float dt) {
+    if (wentDown(snapshot, KC_SPACE)) {
+        setPaused(!paused);
+    }
+    if (acts(snapshot, stepKey, dt) && paused) {
+        stepRequested = true;
+    }
+    if (wentDown(snapshot, KC_LBRACKET)) {
+        timeScale.slower();
+    }
+    if (wentDown(snapshot, KC_RBRACKET)) {
+        timeScale.faster();
+    }
+    if (acts(snapshot, backKey, dt) && paused) {
+        history.stepBack();
+    }
+    if (acts(snapshot, forwardKey, dt) && paused) {
+        history.stepForward();
+    }
+    if (wentDown(snapshot, KC_H)) {
+        helpVisible = !helpVisible;
+    }
+    if (wentDown(snapshot, KC_RETURN) || wentDown(snapshot, KC_NUMPADENTER)) {
+        errors.dismiss();
+    }
+    if (wentDown(snapshot, KC_BACK)) {
+        reset();
+    }
+    if (wentDown(snapshot, KC_F5)) {
+        reload();
+    }
+    previous = snapshot;
+}
+
+void SandboxControls::setPaused(bool pause) {
+    paused = pause;
+    stepRequested = false;
+}
+
+void SandboxControls::watchBlueprint(double now) {
+    if (watcher.poll(now)) {
+        reload();
+    }
+}
+
+void SandboxControls::reset() {
+    host.resetScene();
+}
+
+void SandboxControls::reload() {
+    showReloadResult(host.reloadBlueprint());
+}
+
+void SandboxControls::open(const std::string& file) {
+    const SandboxHost::ReloadResult result = host.openBlueprintFile(file);
+    watcher = BlueprintWatcher(host.getBlueprintFile());
+    showReloadResult(result);
+}
+
+void SandboxControls::showReloadResult(const SandboxHost::ReloadResult& result) {
+    // Whatever came of it, the file as it is now has been read.
+    watcher.markSeen();
+    if (result.loaded) {
+        errors.dismiss();
+    } else {
+        showProblems("The blueprint has errors: kept the running scene", result.problems);
+    }
+}
+
+void SandboxControls::showProblems(const std::string& headline,
+                                   const std::vector<pelk::LogRecord>& problems) {
+    errors.show(headline, host.getBlueprintFile(), problems);
+}
+
+void SandboxControls::releaseScene() {
+    history.attach(nullptr);
+}
+
+void SandboxControls::onSceneRebuilt() {
+    history.attach(host.getSimulator());
+}
+
+float SandboxControls::advanceWorld(float dt) {
+    pelk::Simulator* simulator = host.getSimulator();
+    if (simulator == nullptr) {
+        return paused ? 0.0F : dt;
+    }
+    if (paused) {
+        if (!stepRequested) {
+            return 0.0F;
+        }
+        stepRequested = false;
+        simulator->step();
+        return simulator->getStepSize();
+    }
+    const float worldDt = dt * timeScale.getFactor();
+    simulator->advance(worldDt);
+    return worldDt;
+}
+
+void SandboxControls::applyParticleSpeed(float dt, float worldDt) {
+    const float speed = dt > 0.0F ? worldDt / dt : (paused ? 0.0F : timeScale.getFactor());
+    for (PhysicalEntity* entity : host.getEntities()) {
+        if (entity->getKind() == FIRE_ENTITY) {
+            static_cast<FireEntity*>(entity)->setParticleSpeed(speed);
+        }
+    }
+}
+
+StatusPanel::Line SandboxControls::statusLine() const {
+    StatusPanel::Line line;
+    line.paused = paused;
+    if (const pelk::Simulator* simulator = host.getSimulator()) {
+        line.steps = simulator->getStepCount();
+        line.seconds = simulator->getSimulatedTime();
+    }
+    if (!timeScale.isNormal()) {
+        line.timeScale = timeScale.toText();
+    }
+    line.rewound = history.getRewoundSeconds();
+    line.jointsGone = history.getJointsGone();
+    line.solidsGone = history.getSolidsGone();
+    line.firesGone = history.getFiresGone();
+    return line;
+}
+
+HelpPanel::State SandboxControls::helpState() const {
+    HelpPanel::State state;
+    state.paused = paused;
+    state.timeScale = timeScale.toText();
+    state.recordedSeconds = history.getRecordedSeconds();
+    state.historySeconds = PhysicsHistory::DEFAULT_SECONDS;
+    state.historyLimited = history.isLimitedByMemory();
+    state.rewoundSeconds = history.getRewoundSeconds();
+    return state;
+}
+
+void SandboxControls::drawPanels() const {
+    const float statusBottom = StatusPanel::draw(statusLine());
+    errors.draw(statusBottom > 0.0F ? statusBottom + 6.0F : 8.0F);
+    if (helpVisible) {
+        HelpPanel::draw(helpState());
+    }
+}

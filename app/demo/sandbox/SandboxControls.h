@@ -1,0 +1,99 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/demo/sandbox/BlueprintWatcher.h"
+#include "app/demo/sandbox/PhysicsHistory.h"
+#include "app/demo/sandbox/SandboxHost.h"
+#include "app/demo/sandbox/TimeScale.h"
+#include "app/demo/views/ErrorPanel.h"
+#include "app/demo/views/HelpPanel.h"
+#include "app/demo/views/StatusPanel.h"
+#include "app/shell/InputSnapshot.h"
+
+class PhysicalEntity;
+
+// The playground's sandbox: pause, single steps, slow and fast motion, reset,
+// reading the blueprint again (by key or when the file changes), stepping
+// back through the last seconds, and the panels that show all of it. The
+// demo's frame listener hands it each frame's keys and lets it advance the
+// world; the host rebuilds the scene when asked.
+//
+// Keys act when they go down. N, Left and Right repeat, one step per frame,
+// while held longer than REPEAT_DELAY.
+class SandboxControls {
+public:
+    static constexpr float REPEAT_DELAY = 0.4F;
+
+    explicit SandboxControls(SandboxHost& host);
+    SandboxControls(const SandboxControls&) = delete;
+    SandboxControls& operator=(const SandboxControls&) = delete;
+
+    // The keys of this frame; `dt` is the frame's real time. Backspace and
+    // F5 rebuild the scene through the host.
+    void handleKeys(const InputSnapshot& snapshot, float dt);
+    // Looks at the blueprint file (now: seconds of a steady clock) and reads
+    // it again once a change has settled.
+    void watchBlueprint(double now);
+    // Advances the world for a frame of `dt` real seconds as the controls
+    // say, and returns the time the scene's entities advance by: dt times the
+    // time scale; while paused nothing, or one step's time for N.
+    float advanceWorld(float dt);
+    // Flames and smoke move with the world's time: stopped while paused, slow
+    // or fast with the time scale. `dt` is the frame's real time and
+    // `worldDt` what advanceWorld returned.
+    void applyParticleSpeed(float dt, float worldDt);
+    void drawPanels() const;
+
+    // Before the host deletes its simulator, and after it made the new one:
+    // the new simulator is recorded from its start; the controls (pause,
+    // time scale, help, errors) stay as they were.
+    void releaseScene();
+    void onSceneRebuilt();
+    // Shows problems the blueprint had (at start, or in a reload) in the
+    // error panel.
+    void showProblems(const std::string& headline, const std::vector<pelk::LogRecord>& problems);
+
+    // Reads the file again and rebuilds the scene from it (F5, or a change
+    // on disk); a file with problems keeps the running scene and shows them.
+    void reload();
+    // Opens another blueprint file (one dropped on the window): from now on
+    // it is the file that F5 and the watcher read. Its problems keep the
+    // running scene, as a reload's do.
+    void open(const std::string& file);
+    void reset();
+
+    bool isPaused() const { return paused; }
+    void setPaused(bool pause);
+    const TimeScale& getTimeScale() const { return timeScale; }
+    bool isHelpVisible() const { return helpVisible; }
+    const PhysicsHistory& getHistory() const { return history; }
+    const ErrorPanel& getErrors() const { return errors; }
+    StatusPanel::Line statusLine() const;
+    HelpPanel::State helpState() const;
+
+private:
+    void showReloadResult(const SandboxHost::ReloadResult& result);
+    struct RepeatKey {
+        int key;
+        float heldFor = 0.0F;
+    };
+
+    bool wentDown(const InputSnapshot& snapshot, int key) const;
+    // Went down now, or held past the repeat delay.
+    bool acts(const InputSnapshot& snapshot, RepeatKey& repeat, float dt) const;
+
+    SandboxHost& host;
+    BlueprintWatcher watcher;
+    PhysicsHistory history;
+    ErrorPanel errors;
+    TimeScale timeScale;
+    InputSnapshot previous;
+    RepeatKey stepKey{KC_N};
+    RepeatKey backKey{KC_LEFT};
+    RepeatKey forwardKey{KC_RIGHT};
+    bool paused = false;
+    bool stepRequested = false;
+    bool helpVisible = false;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pelk/log/LogRecord.h"
+
+namespace pelk {
+class Simulator;
+}  // namespace pelk
+
+class PhysicalEntity;
+
+// What the sandbox controls need from the program that shows the scene: its
+// world, and rebuilding it.
+class SandboxHost {
+public:
+    struct ReloadResult {
+        // The new blueprint replaced the scene; otherwise the scene stays as
+        // it was and `problems` says why.
+        bool loaded = false;
+        std::vector<pelk::LogRecord> problems;
+    };
+
+    virtual ~SandboxHost() = default;
+
+    virtual pelk::Simulator* getSimulator() const = 0;
+    virtual std::vector<PhysicalEntity*>& getEntities() = 0;
+    // The blueprint file the scene comes from.
+    virtual const std::string& getBlueprintFile() const = 0;
+
+    // The scene as it was just after loading: every entity and physics object
+    // made again from the loaded blueprint, the player and the view back at
+    // the start, fires and lights as they were.
+    virtual void resetScene() = 0;
+    // Reads the blueprint file again. Only a file that loads without a single
+    // message replaces the blueprint, and then the scene is reset from it.
+    virtual ReloadResult reloadBlueprint() = 0;
+    // Makes `file` the blueprint file from now on (its only blueprint is
+    // shown) and reads it as reloadBlueprint does.
+    virtual ReloadResult openBlueprintFile(const std::string& file) = 0;
+
+protected:
+    SandboxHost() = default;
+    SandboxHost(const SandboxHost&) = default;
+    SandboxHost& operator=(const SandboxHost&) = default;
+};

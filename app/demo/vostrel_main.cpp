@@ -1,7 +1,0 @@
-#include "app/demo/DemoProgram.h"
-
-// The demo program: exit code 0 in every orderly case (a cancelled
-// configuration dialog included).
-int main(int argc, char** argv) {
-    return runDemoProgram(argc, argv, DemoOptions());
-}

@@ -1,0 +1,497 @@
+#include "pelk/blueprint/BlueprintRules.h"
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+#include "pelk/rules/Finite.h"
+
+namespace pelk {
+
+namespace {
+
+// The layer's own limits, which its checks apply when a solid, shape or
+// joint is built: poses and offsets beyond kMaxCoordinate (Finite.h) never
+// reach the engine, and two joint axes closer than kParallelLimit count as
+// parallel.
+constexpr float kParallelLimit = 1e-3f;
+constexpr double kFloatMax = std::numeric_limits<float>::max();
+constexpr double kPi = 3.14159265358979323846;
+
+// Numbers as the layer's own messages print them.
+std::string text(float value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+std::string text(const Vec3& v) {
+    return "(" + text(v.x) + ", " + text(v.y) + ", " + text(v.z) + ")";
+}
+
+std::string quoted(const std::string& name) {
+    return "'" + name + "'";
+}
+
+bool isSize(float v) {
+    return isFinite(v) && v >= 0.0f;
+}
+
+const char* typeName(ShapeType type) {
+    switch (type) {
+        case BOX_SHAPE:
+            return "Box";
+        case SPHERE_SHAPE:
+            return "Sphere";
+        case CAPSULE_SHAPE:
+            return "Capsule";
+        case PLANE_SHAPE:
+            return "Plane";
+        case RAY_SHAPE:
+            return "Ray";
+    }
+    return "Shape";
+}
+
+// The sizes a shape is built from, as its message shows them.
+std::string sizeText(const ShapeData& shape) {
+    switch (shape.type) {
+        case BOX_SHAPE:
+            return text(shape.dimensions.x) + " x " + text(shape.dimensions.y) + " x " +
+                   text(shape.dimensions.z);
+        case SPHERE_SHAPE:
+            return "radius " + text(shape.radius);
+        case CAPSULE_SHAPE:
+            return "radius " + text(shape.radius) + ", length " + text(shape.length);
+        case RAY_SHAPE:
+            return "length " + text(shape.length);
+        default:
+            return std::string();
+    }
+}
+
+bool sizesUsable(const ShapeData& shape) {
+    switch (shape.type) {
+        case BOX_SHAPE:
+            return isSize(shape.dimensions.x) && isSize(shape.dimensions.y) &&
+                   isSize(shape.dimensions.z);
+        case SPHERE_SHAPE:
+            return isSize(shape.radius);
+        case CAPSULE_SHAPE:
+            return isSize(shape.radius) && isSize(shape.length);
+        case RAY_SHAPE:
+            return isSize(shape.length);
+        default:
+            return true;
+    }
+}
+
+bool hasZeroSize(const ShapeData& shape) {
+    switch (shape.type) {
+        case BOX_SHAPE:
+            return shape.dimensions.x == 0.0f || shape.dimensions.y == 0.0f ||
+                   shape.dimensions.z == 0.0f;
+        case SPHERE_SHAPE:
+        case CAPSULE_SHAPE:
+            return shape.radius == 0.0f;
+        case RAY_SHAPE:
+            return shape.length == 0.0f;
+        default:
+            return false;
+    }
+}
+
+bool hasMass(ShapeType type) {
+    return type == BOX_SHAPE || type == SPHERE_SHAPE || type == CAPSULE_SHAPE;
+}
+
+// An upper bound of what an engine meets when it adds the shape's mass to
+// its body: the mass, and the largest inertia value once the shape is
+// turned and moved by its offset (the trace of its own inertia plus the
+// mass times the squared offset distance). Both in double, as the engine
+// computes them.
+struct MassBound {
+    double mass = 0.0;
+    double inertia = 0.0;
+};
+
+MassBound massBound(const ShapeData& shape) {
+    const double density = shape.material.density;
+    MassBound b;
+    double trace = 0.0;
+    if (shape.type == BOX_SHAPE) {
+        const double x = shape.dimensions.x;
+        const double y = shape.dimensions.y;
+        const double z = shape.dimensions.z;
+        b.mass = density * x * y * z;
+        trace = b.mass / 6.0 * (x * x + y * y + z * z);
+    } else if (shape.type == SPHERE_SHAPE) {
+        const double r = shape.radius;
+        b.mass = density * 4.0 / 3.0 * kPi * r * r * r;
+        trace = 1.2 * b.mass * r * r;
+    } else {
+        const double r = shape.radius;
+        const double l = shape.length;
+        const double cylinder = kPi * r * r * l * density;
+        const double ends = 4.0 / 3.0 * kPi * r * r * r * density;
+        b.mass = cylinder + ends;
+        const double across = cylinder * (0.25 * r * r + l * l / 12.0) +
+                              ends * (0.4 * r * r + 0.375 * r * l + 0.25 * l * l);
+        const double along = (0.5 * cylinder + 0.4 * ends) * r * r;
+        trace = 2.0 * across + along;
+    }
+    const double tx = shape.offset[12];
+    const double ty = shape.offset[13];
+    const double tz = shape.offset[14];
+    b.inertia = trace + b.mass * (tx * tx + ty * ty + tz * tz);
+    return b;
+}
+
+bool fitsEngine(const MassBound& b) {
+    return std::isfinite(b.mass) && b.mass > 0.0 && b.mass <= kFloatMax &&
+           std::isfinite(b.inertia) && b.inertia <= kFloatMax;
+}
+
+// An axis as the joint stores it: normalised, or (1, 0, 0) in place of one
+// that is not finite or has no length.
+Vec3 jointAxis(const Vec3& axis, bool& replaced) {
+    replaced = false;
+    if (!isFinite(axis)) {
+        replaced = true;
+        return Vec3(1.0f, 0.0f, 0.0f);
+    }
+    const float largest =
+        std::fmax(std::fabs(axis.x), std::fmax(std::fabs(axis.y), std::fabs(axis.z)));
+    if (largest == 0.0f) {
+        replaced = true;
+        return Vec3(1.0f, 0.0f, 0.0f);
+    }
+    const Vec3 scaled(axis.x / largest, axis.y / largest, axis.z / largest);
+    const float inverse =
+        1.0f / std::sqrt(scaled.x * scaled.x + scaled.y * scaled.y + scaled.z * scaled.z);
+    return Vec3(scaled.x * inverse, scaled.y * inverse, scaled.z * inverse);
+}
+
+bool parallel(const Vec3& a, const Vec3& b) {
+    const Vec3 c(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+    return std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z) < kParallelLimit;
+}
+
+int axesUsed(JointType type) {
+    switch (type) {
+        case HINGE_JOINT:
+        case SLIDER_JOINT:
+            return 1;
+        case UNIVERSAL_JOINT:
+        case HINGE2_JOINT:
+            return 2;
+        case BALL_JOINT:
+            return 3;
+        default:
+            return 0;
+    }
+}
+
+bool usesAnchor(JointType type) {
+    return type == HINGE_JOINT || type == UNIVERSAL_JOINT || type == BALL_JOINT ||
+           type == HINGE2_JOINT;
+}
+
+}  // namespace
+
+// One finding about one record: where it is and how to add findings.
+struct BlueprintRules::Report {
+    const Blueprint& bp;
+    SourceLocation where;
+    std::string path;
+    std::vector<Diagnostic>& out;
+
+    void add(DiagnosticSeverity severity, const std::string& message) const {
+        Diagnostic d;
+        d.file = bp.getSourceFile();
+        d.line = where.line;
+        d.column = where.line > 0 ? where.column : 0;
+        d.severity = severity;
+        d.message = message;
+        d.elementPath = path;
+        out.push_back(d);
+    }
+    void error(const std::string& message) const { add(DIAGNOSTIC_ERROR, message); }
+    void warning(const std::string& message) const { add(DIAGNOSTIC_WARNING, message); }
+};
+
+BlueprintRules::BlueprintRules(PathOf pathOf) : pathOf_(std::move(pathOf)) {}
+
+void BlueprintRules::setReaderFindings(std::set<std::pair<int, int>> warnings,
+                                       std::set<std::pair<int, int>> errors) {
+    readerWarnings_ = std::move(warnings);
+    readerErrors_ = std::move(errors);
+}
+
+std::string BlueprintRules::pathOf(const Blueprint& bp, const SourceLocation& where,
+                                   const std::string& fallback) const {
+    if (pathOf_ && where.line > 0) {
+        std::string path = pathOf_(where);
+        if (!path.empty()) {
+            return path;
+        }
+    }
+    return "PelkBlueprint[" + bp.getName() + "]" + fallback;
+}
+
+void BlueprintRules::check(const Blueprint& bp, std::vector<Diagnostic>& out) const {
+    for (const auto& entry : bp.getSolids()) {
+        checkSolid(bp, entry.second, out);
+    }
+    for (const auto& entry : bp.getJoints()) {
+        checkJoint(bp, entry.second, out);
+    }
+    checkSpaces(bp, out);
+}
+
+void BlueprintRules::checkSolid(const Blueprint& bp, const SolidData& solid,
+                                std::vector<Diagnostic>& out) const {
+    const Report report{bp, solid.source, pathOf(bp, solid.source, "/Solid[" + solid.name + "]"),
+                        out};
+    const std::string name = quoted(solid.name);
+    if (!isFinite(solid.transform)) {
+        report.warning("Solid " + name + ": its pose is not finite; it starts at the origin");
+    } else if (!isInWorld(solid.transform)) {
+        report.warning("Solid " + name +
+                       " starts farther than 1e6 from the origin; it starts at the origin");
+    }
+    const struct {
+        const char* what;
+        float value;
+    } dampings[] = {{"linear", solid.linearDamping}, {"angular", solid.angularDamping}};
+    for (const auto& damping : dampings) {
+        if (!isFinite(damping.value)) {
+            report.warning("Solid " + name + ": its " + damping.what +
+                           " damping is not finite; it is ignored");
+        } else if (damping.value < 0.0f) {
+            report.warning("Solid " + name + " has negative " + damping.what + " damping " +
+                           text(damping.value) + "; the engine uses 0");
+        }
+    }
+
+    MassBound total;
+    for (const ShapeData& shape : solid.shapes) {
+        checkShape(bp, solid, shape, out);
+        if (!solid.isStatic && hasMass(shape.type) && sizesUsable(shape) && !hasZeroSize(shape) &&
+            shape.material.density > 0.0f) {
+            const MassBound b = massBound(shape);
+            if (fitsEngine(b)) {
+                total.mass += b.mass;
+                total.inertia += b.inertia;
+            }
+        }
+    }
+    if (total.mass > 0.0 && !fitsEngine(total)) {
+        report.warning("Solid " + name +
+                       " is too heavy for the engine in all; some of its mass is ignored");
+    }
+}
+
+void BlueprintRules::checkShape(const Blueprint& bp, const SolidData& solid, const ShapeData& shape,
+                                std::vector<Diagnostic>& out) const {
+    const Report report{bp, shape.source,
+                        pathOf(bp, shape.source, "/Solid[" + solid.name + "]/Shape"), out};
+    const std::string what =
+        std::string(typeName(shape.type)) + " shape of solid " + quoted(solid.name);
+
+    // In the order the engine checks, stopping where it leaves the shape out.
+    if (shape.type == PLANE_SHAPE) {
+        if (!solid.isStatic) {
+            report.error(what + ", which is not static: a plane belongs to a static solid");
+        }
+        const float a = shape.a;
+        const float b = shape.b;
+        const float c = shape.c;
+        const float length = std::sqrt(a * a + b * b + c * c);
+        if (!isFinite(length) || length == 0.0f || !isFinite(shape.d) ||
+            !isFiniteMaterial(shape.material)) {
+            report.error(what + " has no usable normal (a, b, c) or offset d; it is left out");
+            return;
+        }
+    } else if (static_cast<int>(shape.type) < BOX_SHAPE ||
+               static_cast<int>(shape.type) > RAY_SHAPE) {
+        report.warning("Shape of solid " + quoted(solid.name) + " has an unknown type " +
+                       std::to_string(static_cast<int>(shape.type)) + "; it is left out");
+        return;
+    } else {
+        if (!sizesUsable(shape)) {
+            report.error(what + " has a negative or not finite size (" + sizeText(shape) +
+                         "); it is left out");
+            return;
+        }
+        if (!isFinite(shape.offset)) {
+            report.error(what + ": its offset is not finite; it is left out");
+            return;
+        }
+        if (!isInWorld(shape.offset)) {
+            report.error(what + " is offset farther than 1e6 from its solid; it is left out");
+            return;
+        }
+        if (!isFiniteMaterial(shape.material)) {
+            report.error(what + ": its material is not finite; it is left out");
+            return;
+        }
+        if (shape.type == RAY_SHAPE && (!isFinite(shape.origin) || !isFinite(shape.direction) ||
+                                        (shape.direction.x == 0.0f && shape.direction.y == 0.0f &&
+                                         shape.direction.z == 0.0f))) {
+            report.error(what + " has no usable origin and direction; it is left out");
+            return;
+        }
+    }
+
+    const bool dynamic = !solid.isStatic;
+    const bool zero = hasZeroSize(shape);
+    // A size the reader could not read (no "Dimensions", an unknown type) is
+    // reported by the reader already.
+    const std::pair<int, int> at{shape.source.line, shape.source.column};
+    if (zero && readerWarnings_.count(at) == 0 && readerErrors_.count(at) == 0) {
+        report.warning(what + " has zero size (" + sizeText(shape) + ")" +
+                       (dynamic && hasMass(shape.type) ? "; it adds no mass" : ""));
+    }
+    if (dynamic && hasMass(shape.type) && !zero) {
+        if (!(shape.material.density > 0.0f)) {
+            report.warning(what + " has density " + text(shape.material.density) +
+                           "; it adds no mass");
+        } else if (!fitsEngine(massBound(shape))) {
+            report.warning(what + " is too heavy for the engine (density " +
+                           text(shape.material.density) + ", " + sizeText(shape) +
+                           "); it adds no mass");
+        }
+    }
+    const Material& m = shape.material;
+    if (m.solidness < 0.0f || m.solidness > 1.0f) {
+        report.warning(what + ": solidness " + text(m.solidness) + " is outside 0 to 1");
+    }
+    if (m.bounciness < 0.0f || m.bounciness > 1.0f) {
+        report.warning(what + ": bounciness " + text(m.bounciness) + " is outside 0 to 1");
+    }
+    if (m.friction < 0.0f) {
+        report.warning(what + ": friction " + text(m.friction) + " is negative");
+    }
+}
+
+void BlueprintRules::checkJoint(const Blueprint& bp, const JointData& joint,
+                                std::vector<Diagnostic>& out) const {
+    // The reader already said why this joint was cut short.
+    if (readerErrors_.count({joint.source.line, joint.source.column}) != 0) {
+        return;
+    }
+    const Report report{bp, joint.source, pathOf(bp, joint.source, "/Joint[" + joint.name + "]"),
+                        out};
+    const std::string name = quoted(joint.name);
+
+    // Whether the joint is made at all, in the order the layer decides it.
+    if (joint.solid1Name == joint.solid2Name) {
+        report.error("Joint " + name + " joins solid " + quoted(joint.solid1Name) +
+                     " to itself; it is left out");
+        return;
+    }
+    const auto& solids = bp.getSolids();
+    const auto s1 = solids.find(joint.solid1Name);
+    const auto s2 = solids.find(joint.solid2Name);
+    if (s1 == solids.end() || s2 == solids.end()) {
+        const std::string& absent = s1 == solids.end() ? joint.solid1Name : joint.solid2Name;
+        report.error("Joint " + name + " refers to solid " + quoted(absent) +
+                     ", which does not exist; it is left out");
+        return;
+    }
+    const bool static1 = s1->second.isStatic;
+    const bool static2 = s2->second.isStatic;
+    if (static1 && static2) {
+        report.error("Joint " + name + " joins two static solids; it is left out");
+        return;
+    }
+    if (axesUsed(joint.type) == 0 && joint.type != FIXED_JOINT) {
+        report.error("Joint " + name + " has an unknown type " +
+                     std::to_string(static_cast<int>(joint.type)) + "; it is left out");
+        return;
+    }
+    if (joint.type == HINGE2_JOINT && (static1 || static2)) {
+        report.error("Joint " + name + " is a hinge2 joint, which needs two dynamic solids; it " +
+                     "is left out");
+        return;
+    }
+
+    // What the joint replaces or ignores once it is made.
+    if (usesAnchor(joint.type) && !isFinite(joint.anchor)) {
+        report.warning("Joint " + name +
+                       ": its anchor is not finite; the point midway between its solids is used");
+    }
+    const int used = axesUsed(joint.type);
+    Vec3 axes[3];
+    for (int i = 0; i < used; ++i) {
+        bool replaced = false;
+        axes[i] = jointAxis(joint.axes[i], replaced);
+        if (replaced) {
+            report.warning("Joint " + name + ": axis " + std::to_string(i) + " " +
+                           text(joint.axes[i]) + " has no direction; (1, 0, 0) is used");
+        }
+    }
+    const int other = joint.type == BALL_JOINT ? 2 : 1;
+    if (used >= 2 && parallel(axes[0], axes[other])) {
+        report.warning("Joint " + name + ": axes 0 and " + std::to_string(other) +
+                       " are parallel; axis " + std::to_string(other) +
+                       " is turned at right angles to axis 0");
+    }
+
+    const struct {
+        const char* what;
+        float value;
+    } coefficients[] = {{"kd", joint.kd}, {"ks", joint.ks}};
+    for (const auto& c : coefficients) {
+        if (std::isnan(c.value)) {
+            report.warning("Joint " + name + ": " + c.what + " is not a number; it is ignored");
+        } else if (c.value < 0.0f || c.value > 1.0f) {
+            report.warning("Joint " + name + ": " + c.what + " " + text(c.value) +
+                           " is outside 0 to 1; " + (c.value < 0.0f ? "0" : "1") + " is used");
+        }
+    }
+
+    int axis = 0;
+    for (; axis < 3 && joint.limitsEnabled[axis]; ++axis) {
+        const JointLimits& limits = joint.limits[axis];
+        if (!isFinite(limits.low) || !isFinite(limits.high)) {
+            report.warning("Joint " + name + ": the limits of axis " + std::to_string(axis) +
+                           " are not finite; they are ignored");
+        } else if (limits.low > limits.high) {
+            report.warning("Joint " + name + ": low limit " + text(limits.low) +
+                           " is above high limit " + text(limits.high) + " on axis " +
+                           std::to_string(axis) + "; the limits are ignored");
+        }
+    }
+    for (int later = axis + 1; later < 3; ++later) {
+        if (joint.limitsEnabled[later]) {
+            report.warning("Joint " + name + ": the limits of axis " + std::to_string(later) +
+                           " are ignored, since axis " + std::to_string(axis) + " has none");
+        }
+    }
+
+    if ((joint.breakMode == THRESHOLD_MODE || joint.breakMode == ACCUMULATED_MODE) &&
+        !(joint.breakThresh > 0.0f)) {
+        report.warning("Joint " + name + " breaks at its first step: its break threshold is " +
+                       text(joint.breakThresh));
+    }
+}
+
+void BlueprintRules::checkSpaces(const Blueprint& bp, std::vector<Diagnostic>& out) const {
+    const auto& solids = bp.getSolids();
+    const auto& spaces = bp.getSpaces();
+    for (size_t k = 0; k < spaces.size(); ++k) {
+        for (const std::string& solidName : spaces[k]) {
+            if (solids.count(solidName) != 0) {
+                continue;
+            }
+            const Report report{bp, bp.getSourceLocation(), pathOf(bp, bp.getSourceLocation(), ""),
+                                out};
+            report.warning("Space " + std::to_string(k + 1) + " lists solid " + quoted(solidName) +
+                           ", which does not exist; it is ignored");
+        }
+    }
+}
+
+}  // namespace pelk

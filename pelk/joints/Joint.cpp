@@ -1,0 +1,273 @@
+#include "pelk/joints/Joint.h"
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "pelk/log/Log.h"
+#include "pelk/world/PhysicsListener.h"
+#include "pelk/world/Solid.h"
+
+namespace pelk {
+
+namespace {
+
+const char* const kConstructorName = "pelk::Joint::Joint";
+
+std::string text(float value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+std::string text(const Vec3& v) {
+    return "(" + text(v.x) + ", " + text(v.y) + ", " + text(v.z) + ")";
+}
+
+bool isFinite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+float length(const Vec3& v) {
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+Vec3 cross(const Vec3& a, const Vec3& b) {
+    return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+// Below this the cross product of two unit axes is too short for an engine to
+// build a frame from them (about 0.06 degrees apart).
+constexpr float kParallelLimit = 1e-3f;
+
+Vec3 normalisedAxis(const Vec3& axis, int index) {
+    const Vec3 fallback{1.0f, 0.0f, 0.0f};
+    if (!isFinite(axis)) {
+        logWarning(kConstructorName, "Axis " + std::to_string(index) + " " + text(axis) +
+                                         " is not finite; using " + text(fallback));
+        return fallback;
+    }
+    // Scaling by the largest component first keeps very long and very short
+    // axes from overflowing or vanishing when squared.
+    const float largest =
+        std::fmax(std::fabs(axis.x), std::fmax(std::fabs(axis.y), std::fabs(axis.z)));
+    if (largest == 0.0f) {
+        logWarning(kConstructorName,
+                   "Axis " + std::to_string(index) + " has zero length; using " + text(fallback));
+        return fallback;
+    }
+    const Vec3 scaled{axis.x / largest, axis.y / largest, axis.z / largest};
+    const float inverse = 1.0f / length(scaled);
+    return Vec3{scaled.x * inverse, scaled.y * inverse, scaled.z * inverse};
+}
+
+// The world axis least aligned with `axis`, made perpendicular to it.
+Vec3 perpendicularTo(const Vec3& axis) {
+    const float ax = std::fabs(axis.x);
+    const float ay = std::fabs(axis.y);
+    const float az = std::fabs(axis.z);
+    Vec3 pick{0.0f, 0.0f, 1.0f};
+    if (ax <= ay && ax <= az) {
+        pick = Vec3{1.0f, 0.0f, 0.0f};
+    } else if (ay <= az) {
+        pick = Vec3{0.0f, 1.0f, 0.0f};
+    }
+    const float along = pick.x * axis.x + pick.y * axis.y + pick.z * axis.z;
+    Vec3 result{pick.x - along * axis.x, pick.y - along * axis.y, pick.z - along * axis.z};
+    const float inverse = 1.0f / length(result);
+    return Vec3{result.x * inverse, result.y * inverse, result.z * inverse};
+}
+
+}  // namespace
+
+Joint::Joint(Solid* s1, Solid* s2, const Vec3& axis0, const Vec3& axis1, const Vec3& axis2)
+    : solid1(s1),
+      solid2(s2),
+      axes{normalisedAxis(axis0, 0), normalisedAxis(axis1, 1), normalisedAxis(axis2, 2)} {}
+
+void Joint::setKd(float newKd) {
+    if (checkCoefficient("pelk::Joint::setKd", "Stop stiffness", newKd)) {
+        kd = newKd;
+    }
+}
+
+void Joint::setKs(float newKs) {
+    if (checkCoefficient("pelk::Joint::setKs", "Stop bounce", newKs)) {
+        ks = newKs;
+    }
+}
+
+void Joint::setBreakMode(JointBreakMode mode, float newBreakThresh, float newAccumThresh) {
+    breakMode = mode;
+    breakThresh = newBreakThresh;
+    accumThresh = newAccumThresh;
+}
+
+void Joint::setAxisLimits(float low, float high, int axis) {
+    if (!checkLimits("pelk::Joint::setAxisLimits", low, high, axis)) {
+        return;
+    }
+    if (isAxisIndex(axis)) {
+        limits[axis] = {low, high};
+    }
+}
+
+float Joint::getAngle(int /*axis*/) {
+    return 0.0f;
+}
+
+float Joint::getAngleSpeed(int /*axis*/) {
+    return 0.0f;
+}
+
+float Joint::getSlideDistance(int /*axis*/) {
+    return 0.0f;
+}
+
+float Joint::getSlideSpeed(int /*axis*/) {
+    return 0.0f;
+}
+
+void Joint::setAxisDriveSpeed(int /*axis*/, float /*speed*/) {}
+
+void Joint::setAxisDriveForce(int /*axis*/, float /*maxForce*/) {}
+
+void Joint::reportLoad(float load) {
+    switch (breakMode) {
+        case THRESHOLD_MODE:
+            if (load >= breakThresh) {
+                broken = true;
+            }
+            break;
+        case ACCUMULATED_MODE:
+            if (load >= accumThresh) {
+                accumulatedLoad += load;
+            }
+            if (accumulatedLoad >= breakThresh) {
+                broken = true;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void Joint::notifyBreak() {
+    if (listener != nullptr) {
+        listener->onJointBreak(this);
+    }
+}
+
+float Joint::getLowLimit(int axis) const {
+    return isAxisIndex(axis) ? limits[axis][0] : 0.0f;
+}
+
+float Joint::getHighLimit(int axis) const {
+    return isAxisIndex(axis) ? limits[axis][1] : 0.0f;
+}
+
+int Joint::getNumAxes() const {
+    switch (getType()) {
+        case HINGE_JOINT:
+        case SLIDER_JOINT:
+            return 1;
+        case UNIVERSAL_JOINT:
+        case HINGE2_JOINT:
+            return 2;
+        case BALL_JOINT:
+            return 3;
+        case FIXED_JOINT:
+            return 0;
+    }
+    return 0;
+}
+
+Point3 Joint::getAnchor() const {
+    if (solid1 == nullptr || solid2 == nullptr) {
+        const Solid* one = solid1 != nullptr ? solid1 : solid2;
+        return one != nullptr ? one->getPosition() : Point3();
+    }
+    const Point3 p1 = solid1->getPosition();
+    const Point3 p2 = solid2->getPosition();
+    return Point3((p1.x + p2.x) * 0.5f, (p1.y + p2.y) * 0.5f, (p1.z + p2.z) * 0.5f);
+}
+
+Vec3 Joint::getWorldAxis(int axis) const {
+    return getAxis(axis);
+}
+
+Vec3 Joint::getAxis(int axis) const {
+    return isAxisIndex(axis) ? axes[axis] : Vec3{};
+}
+
+void Joint::wakeSolids() {
+    if (solid1 != nullptr) {
+        solid1->setAsleep(false);
+    }
+    if (solid2 != nullptr) {
+        solid2->setAsleep(false);
+    }
+}
+
+bool Joint::checkCoefficient(const char* where, const char* what, float& value) {
+    if (std::isnan(value)) {
+        logWarning(where, std::string(what) + " is not a number; value unchanged");
+        return false;
+    }
+    if (value < 0.0f || value > 1.0f) {
+        const float clamped = value < 0.0f ? 0.0f : 1.0f;
+        logWarning(where, std::string(what) + " " + text(value) + " is outside 0 to 1; using " +
+                              text(clamped));
+        value = clamped;
+    }
+    return true;
+}
+
+bool Joint::checkLimits(const char* where, float low, float high, int axis) {
+    const std::string axisText = "axis " + std::to_string(axis);
+    if (!std::isfinite(low) || !std::isfinite(high)) {
+        logWarning(where, "Limits (" + text(low) + ", " + text(high) + ") of " + axisText +
+                              " are not finite; limits unchanged");
+        return false;
+    }
+    if (low > high) {
+        logWarning(where, "Low limit " + text(low) + " is above high limit " + text(high) + " on " +
+                              axisText + "; limits unchanged");
+        return false;
+    }
+    return true;
+}
+
+bool Joint::checkDriveValue(const char* where, const char* what, float value, int axis) {
+    if (!std::isfinite(value)) {
+        logWarning(where, std::string(what) + " " + text(value) + " of axis " +
+                              std::to_string(axis) + " is not finite; drive unchanged");
+        return false;
+    }
+    return true;
+}
+
+bool Joint::checkDriveSpeed(const char* where, float speed, int axis) {
+    if (!checkDriveValue(where, "Drive speed", speed, axis)) {
+        return false;
+    }
+    if (std::fabs(speed) > kMaxDriveSpeed) {
+        logWarning(where, "Drive speed " + text(speed) + " of axis " + std::to_string(axis) +
+                              " is beyond " + text(kMaxDriveSpeed) + "; drive unchanged");
+        return false;
+    }
+    return true;
+}
+
+void Joint::separateAxes(const char* where, int fixed, int other) {
+    if (length(cross(axes[fixed], axes[other])) >= kParallelLimit) {
+        return;
+    }
+    const Vec3 replacement = perpendicularTo(axes[fixed]);
+    logWarning(where, "Axes " + std::to_string(fixed) + " and " + std::to_string(other) +
+                          " are parallel; using " + text(replacement) + " for axis " +
+                          std::to_string(other));
+    axes[other] = replacement;
+}
+
+}  // namespace pelk

@@ -1,0 +1,247 @@
+#include <OgreCamera.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/demo/program/DemoFrameListener.h"
+#include "app/demo/scene/FireEntity.h"
+#include "app/demo/scene/FlammableEntity.h"
+#include "app/demo/scene/Player.h"
+#include "app/demo/scene/SceneContext.h"
+#include "app/shell/InputKey.h"
+#include "pelk/world/Material.h"
+#include "pelk/world/Simulator.h"
+#include "pelk/world/Solid.h"
+#include "tests/support/demo/DemoTestSupport.h"
+
+namespace {
+
+bool fileExists(const std::string& name) {
+    if (FILE* f = std::fopen(name.c_str(), "rb")) {
+        std::fclose(f);
+        return true;
+    }
+    return false;
+}
+
+// The demo's listener on the real window, with a player on flat ground at the
+// origin looking along -z, a static flammable box floating far ahead and a static plain one.
+class ListenerTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        pelk::Solid* ground = simulator->createSolid(true, pelk::Matrix44(), nullptr);
+        float plane[4] = {0.0F, 1.0F, 0.0F, 0.0F};
+        ground->addPlane(plane, pelk::defaultMaterial);
+        camera = newCamera();
+        player = new Player(0.0F, 0.0F, 0.0F, 1.5F, simulator);
+        player->setCamera(camera);
+        entities.push_back(player);
+        flammable = addFlammable(addBox(true, poseAt(3.0F, 5.0F, -20.0F), 1, 1, 1));
+        plain = addPlain(addBox(true, poseAt(-3.0F, 0.5F, -20.0F), 1, 1, 1));
+        listener =
+            std::make_unique<DemoFrameListener>(engine().getWindow(), player, entities, simulator);
+    }
+
+    void TearDown() override {
+        listener.reset();
+        BaseFrameListener::setShowCameraDetails(false);
+        SceneTest::TearDown();
+    }
+
+    // One frame with the given keys held.
+    bool frame(std::initializer_list<int> keys, float dt = 0.0F) {
+        InputSnapshot snapshot;
+        for (int key : keys) {
+            snapshot.setKeyDown(key);
+        }
+        return frameWith(snapshot, dt);
+    }
+
+    bool frameWith(const InputSnapshot& snapshot, float dt = 0.0F) {
+        listener->injectSnapshot(snapshot);
+        return listener->frameStarted(frameOf(dt));
+    }
+
+    pelk::Vec3 velocity() const { return player->getSolid()->getWorldLinearVelocity(); }
+
+    Ogre::Camera* camera = nullptr;
+    Player* player = nullptr;
+    FlammableEntity* flammable = nullptr;
+    PhysicalEntity* plain = nullptr;
+    std::unique_ptr<DemoFrameListener> listener;
+};
+
+struct MovementCase {
+    const char* name;
+    std::vector<int> keys;
+    int direction;
+    pelk::Vec3 velocity;
+};
+
+class MovementKeyTest : public ListenerTest, public ::testing::WithParamInterface<MovementCase> {};
+
+TEST_P(MovementKeyTest, FirstHeldKeyInPriorityOrderMovesThePlayer) {
+    const MovementCase& c = GetParam();
+    InputSnapshot snapshot;
+    for (int key : c.keys) {
+        snapshot.setKeyDown(key);
+    }
+    ASSERT_TRUE(frameWith(snapshot));
+    EXPECT_EQ(listener->movementDirection(), c.direction);
+    const pelk::Vec3 v = velocity();
+    EXPECT_NEAR(v.x, c.velocity.x, 1e-4F);
+    EXPECT_NEAR(v.y, c.velocity.y, 1e-4F);
+    EXPECT_NEAR(v.z, c.velocity.z, 1e-4F);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MovementKeyTest,
+    ::testing::Values(MovementCase{"None", {}, Player::NONE, {0, 0, 0}},
+                      MovementCase{"A", {KC_A}, Player::LEFT, {-3, 0, 0}},
+                      MovementCase{"D", {KC_D}, Player::RIGHT, {3, 0, 0}},
+                      MovementCase{"W", {KC_W}, Player::FORWARD, {0, 0, -3}},
+                      MovementCase{"S", {KC_S}, Player::BACKWARD, {0, 0, 3}},
+                      MovementCase{"AAndWMovesLeftOnly", {KC_W, KC_A}, Player::LEFT, {-3, 0, 0}},
+                      MovementCase{"AAndD", {KC_D, KC_A}, Player::LEFT, {-3, 0, 0}},
+                      MovementCase{"DAndS", {KC_S, KC_D}, Player::RIGHT, {3, 0, 0}},
+                      MovementCase{"WAndS", {KC_S, KC_W}, Player::FORWARD, {0, 0, -3}},
+                      MovementCase{"ArrowsDoNotWalk", {KC_UP, KC_LEFT}, Player::NONE, {0, 0, 0}}),
+    [](const ::testing::TestParamInfo<MovementCase>& info) { return info.param.name; });
+
+TEST_F(ListenerTest, KeyOneMakesEveryFlammableDynamicAndNothingElse) {
+    ASSERT_TRUE(frame({KC_1}));
+    EXPECT_FALSE(flammable->getSolid()->isStatic());
+    EXPECT_TRUE(plain->getSolid()->isStatic());
+    EXPECT_EQ(flammable->getSolid()->getNumQueuedForces(), 0U);
+    EXPECT_FLOAT_EQ(listener->getToggleDelay(), 0.5F);
+}
+
+TEST_F(ListenerTest, KeyTwoBlowsTheFlammablesAwayFromTheOrigin) {
+    ASSERT_TRUE(frame({KC_2}));
+    EXPECT_FALSE(flammable->getSolid()->isStatic());
+    EXPECT_TRUE(plain->getSolid()->isStatic());
+    EXPECT_EQ(flammable->getSolid()->getNumQueuedForces(), 1U);
+    ASSERT_TRUE(frame({}, 0.05F));
+    const pelk::Vec3 v = flammable->getSolid()->getWorldLinearVelocity();
+    EXPECT_GT(v.x, 0.0F);  // the flammable box floats at (3, 5, -20)
+    EXPECT_LT(v.z, 0.0F);
+    EXPECT_NEAR(v.x / v.z, 3.0F / -20.0F, 0.02F);
+}
+
+TEST_F(ListenerTest, KeysOneAndTwoTogetherOnlyOneActs) {
+    ASSERT_TRUE(frame({KC_1, KC_2}));
+    EXPECT_FALSE(flammable->getSolid()->isStatic());
+    EXPECT_EQ(flammable->getSolid()->getNumQueuedForces(), 0U);
+}
+
+TEST_F(ListenerTest, EscapeEndsTheLoopAfterMovementAndTheFlammableKeys) {
+    EXPECT_FALSE(frame({KC_ESCAPE, KC_W, KC_1}));
+    EXPECT_NEAR(velocity().z, -3.0F, 1e-4F);
+    EXPECT_FALSE(flammable->getSolid()->isStatic());
+}
+
+TEST_F(ListenerTest, EscapeIsNotDelayedByOtherToggles) {
+    ASSERT_TRUE(frame({KC_1}));
+    EXPECT_FALSE(frame({KC_ESCAPE}, 0.01F));
+}
+
+TEST_F(ListenerTest, HoldingFTogglesTheOverlayEveryTenthOfASecondPlusAFrame) {
+    int toggles = 0;
+    bool visible = listener->isStatsVisible();
+    ASSERT_TRUE(visible);
+    for (int i = 0; i < 120; ++i) {
+        ASSERT_TRUE(frame({KC_F}, 1.0F / 60.0F));
+        if (listener->isStatsVisible() != visible) {
+            ++toggles;
+            visible = listener->isStatsVisible();
+        }
+    }
+    // Seven frames per toggle: the delay of 0.1 s runs out a little below 0.
+    EXPECT_EQ(toggles, 18);
+}
+
+TEST_F(ListenerTest, PrintScreenWritesNumberedScreenshotsFromOne) {
+    std::remove("screenshot_1.png");
+    std::remove("screenshot_2.png");
+    ASSERT_TRUE(frame({KC_SYSRQ}));
+    EXPECT_TRUE(fileExists("screenshot_1.png"));
+    EXPECT_EQ(listener->getDebugText(), "Wrote screenshot_1.png");
+    EXPECT_EQ(listener->getScreenshotCount(), 1U);
+    ASSERT_TRUE(frame({KC_SYSRQ}, 0.25F));  // still held back by the delay
+    EXPECT_FALSE(fileExists("screenshot_2.png"));
+    ASSERT_TRUE(frame({KC_SYSRQ}, 0.3F));
+    EXPECT_TRUE(fileExists("screenshot_2.png"));
+    EXPECT_EQ(listener->getDebugText(), "Wrote screenshot_2.png");
+}
+
+TEST_F(ListenerTest, CameraDetailsReplaceTheScreenshotMessageInTheSameFrame) {
+    std::remove("screenshot_1.png");
+    BaseFrameListener::setShowCameraDetails(true);
+    ASSERT_TRUE(frame({KC_SYSRQ}));
+    EXPECT_TRUE(fileExists("screenshot_1.png"));
+    EXPECT_EQ(listener->getDebugText().rfind("P: ", 0), 0U) << listener->getDebugText();
+    EXPECT_NE(listener->getDebugText().find(" O: "), std::string::npos);
+    ASSERT_TRUE(frame({KC_P}, 1.0F));
+    EXPECT_FALSE(BaseFrameListener::isShowingCameraDetails());
+    EXPECT_EQ(listener->getDebugText(), "");
+}
+
+TEST_F(ListenerTest, RCyclesSolidWireframeAndPoints) {
+    const Ogre::PolygonMode expected[] = {Ogre::PM_WIREFRAME, Ogre::PM_POINTS, Ogre::PM_SOLID};
+    for (Ogre::PolygonMode mode : expected) {
+        ASSERT_TRUE(frame({KC_R}, 0.2F));
+        EXPECT_EQ(camera->getPolygonMode(), mode);
+    }
+}
+
+TEST_F(ListenerTest, MouseTurnsTheViewRightAndDown) {
+    InputSnapshot snapshot;
+    snapshot.setRelativeMotion(100, 0);
+    ASSERT_TRUE(frameWith(snapshot));
+    Ogre::Vector3 d = camera->getDerivedDirection();
+    EXPECT_NEAR(d.x, std::sin(Ogre::Math::DegreesToRadians(13.0F)), 1e-4F);
+    snapshot.setRelativeMotion(0, 100);
+    ASSERT_TRUE(frameWith(snapshot));
+    d = camera->getDerivedDirection();
+    EXPECT_LT(d.y, -0.2F);
+}
+
+TEST_F(ListenerTest, LeftButtonGrabsAndLettingGoReleases) {
+    pelk::Solid* box = addBox(false, poseAt(0.0F, 1.5F, -2.0F), 0.5F, 0.5F, 0.5F);
+    InputSnapshot pressed;
+    pressed.setButtonDown(MB_LEFT);
+    ASSERT_TRUE(frameWith(pressed, 1.0F / 60.0F));
+    EXPECT_EQ(player->getHeldSolid(), box);
+    ASSERT_TRUE(frameWith(pressed, 1.0F / 60.0F));
+    EXPECT_EQ(player->getHeldSolid(), box);
+    ASSERT_TRUE(frame({}, 1.0F / 60.0F));
+    EXPECT_EQ(player->getHeldSolid(), nullptr);
+}
+
+TEST_F(ListenerTest, ZeroFrameTimeStepsNothingButUpdatesEveryEntity) {
+    plain->getNode()->setPosition(100.0F, 100.0F, 100.0F);
+    ASSERT_TRUE(frame({}, 0.0F));
+    EXPECT_FLOAT_EQ(simulator->getAccumulatedTime(), 0.0F);
+    EXPECT_EQ(plain->getNode()->getPosition(), Ogre::Vector3(-3.0F, 0.5F, -20.0F));
+    EXPECT_TRUE(camera->getDerivedPosition().positionEquals(Ogre::Vector3(0, 1.5F, 0), 1e-5F));
+}
+
+TEST_F(ListenerTest, FinishedFiresAreRemovedOnePerFrame) {
+    SceneContext::getInstance().ignite(flammable, pelk::Vec3());
+    FireEntity* fire = lastFire();
+    for (int i = 0; i < 6; ++i) {
+        fire->update(60.0F);
+    }
+    ASSERT_TRUE(fire->isFinished());
+    const size_t before = entities.size();
+    ASSERT_TRUE(frame({}, 0.0F));
+    EXPECT_EQ(entities.size(), before - 1);
+}
+
+}  // namespace
