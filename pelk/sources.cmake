@@ -48,7 +48,9 @@ set(PELK_PUBLIC_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/PhysicsEngine.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/PhysicsListener.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/RayHit.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/RootSpace.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/Simulator.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/SimulatorOptions.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/Solid.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/SolverQuality.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/Space.h
@@ -61,8 +63,13 @@ set(PELK_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/math/Orientation.h
     ${CMAKE_CURRENT_LIST_DIR}/math/Point3.cpp
     ${CMAKE_CURRENT_LIST_DIR}/world/CompactHeap.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/world/EngineSimulator.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/world/EngineSimulator.h
+    ${CMAKE_CURRENT_LIST_DIR}/world/EngineSolid.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/world/EngineSolid.h
     ${CMAKE_CURRENT_LIST_DIR}/world/PhysicsEngine.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/world/Simulator.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/world/RootSpace.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/world/SimulatorOptions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/world/Solid.cpp
     ${CMAKE_CURRENT_LIST_DIR}/joints/Joint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/motors/JointServoMotor.cpp

@@ -33,7 +33,7 @@ constexpr float kSurfaceLayer = 0.001f;
 
 }  // namespace
 
-BulletSimulator::BulletSimulator(const Vec3& gravity, float stepSize) : Simulator(stepSize) {
+BulletSimulator::BulletSimulator(const Vec3& gravity, float stepSize) : EngineSimulator(stepSize) {
     btRigidBody::btRigidBodyConstructionInfo fixedInfo(0, nullptr, nullptr);
     fixedBody_ = std::make_unique<btRigidBody>(fixedInfo);
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
@@ -225,7 +225,7 @@ void BulletSimulator::setSleepTendency(float s) {
     for (Solid* solid : getSolids()) {
         static_cast<BulletSolid*>(solid)->setSleepThreshold(sleepRule_.threshold);
     }
-    Simulator::setSleepTendency(s);
+    EngineSimulator::setSleepTendency(s);
 }
 
 void BulletSimulator::setSolverQuality(SolverQuality q) {
@@ -242,7 +242,7 @@ void BulletSimulator::setSolverQuality(SolverQuality q) {
         world_->getSolverInfo().m_numIterations = iterations;
         world_->setConstraintSolver(iterativeSolver_.get());
     }
-    Simulator::setSolverQuality(q);
+    EngineSimulator::setSolverQuality(q);
 }
 
 bool BulletSimulator::ownsSpace(const Space* space) const {

@@ -11,7 +11,7 @@
 #include "pelk/bullet/BulletWorld.h"
 #include "pelk/bullet/contacts/BulletContactSolver.h"
 #include "pelk/bullet/contacts/BulletRayContacts.h"
-#include "pelk/world/Simulator.h"
+#include "pelk/world/EngineSimulator.h"
 
 namespace pelk {
 
@@ -24,7 +24,7 @@ class BulletSpace;
 // solver serves every solver quality but the exact one, which Bullet's MLCP
 // solver with its Dantzig method serves. Each simulator keeps all of its
 // state, so several may live side by side.
-class BulletSimulator : public Simulator, public BulletHost, private BulletCollisionObserver {
+class BulletSimulator : public EngineSimulator, public BulletHost, private BulletCollisionObserver {
 public:
     BulletSimulator(const Vec3& gravity, float stepSize);
     ~BulletSimulator() override;

@@ -24,7 +24,7 @@ namespace {
 // advance.
 void pushPendingPose(Solid* solid) {
     if (solid->getTransform().modified) {
-        solid->applyTransformToEngine();
+        static_cast<BulletSolid*>(solid)->applyTransformToEngine();
     }
 }
 

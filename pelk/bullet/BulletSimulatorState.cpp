@@ -87,7 +87,7 @@ struct ManifoldKeyHash {
 
 void BulletSimulator::captureEngineState(SimulatorState& state) const {
     // Velocities and sleep as the layer reads them, for the layer's records.
-    Simulator::captureEngineState(state);
+    EngineSimulator::captureEngineState(state);
     if (!world_) {
         return;
     }
@@ -135,7 +135,7 @@ void BulletSimulator::restoreEngineState(const SimulatorState& state,
         logWarning("pelk::BulletSimulator::restoreEngineState",
                    "State has no complete Bullet record; poses and velocities restored as the "
                    "layer keeps them");
-        Simulator::restoreEngineState(state, solids, joints);
+        EngineSimulator::restoreEngineState(state, solids, joints);
         return;
     }
     for (size_t i = 0; i < solids.size(); ++i) {

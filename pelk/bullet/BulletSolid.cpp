@@ -59,7 +59,7 @@ Vec3 scaled(const Vec3& v, float f) {
 
 BulletSolid::BulletSolid(BulletHost& simulator, const BulletSpace* space, bool isStatic,
                          float linearDamping, float angularDamping, const Matrix44& transform)
-    : Solid(isStatic, linearDamping, angularDamping),
+    : EngineSolid(isStatic, linearDamping, angularDamping),
       simulator_(simulator),
       space_(space),
       body_(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &simulator.getEmptyShape())) {

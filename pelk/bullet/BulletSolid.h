@@ -8,7 +8,7 @@
 #include "pelk/bullet/BulletHost.h"
 #include "pelk/bullet/BulletMass.h"
 #include "pelk/bullet/BulletShape.h"
-#include "pelk/world/Solid.h"
+#include "pelk/world/EngineSolid.h"
 
 namespace pelk {
 
@@ -27,7 +27,7 @@ class BulletSpace;
 //
 // Nothing non-finite reaches Bullet from here: such poses, velocities,
 // forces and sizes are refused with a warning and the old state is kept.
-class BulletSolid : public Solid {
+class BulletSolid : public EngineSolid {
 public:
     BulletSolid(BulletHost& simulator, const BulletSpace* space, bool isStatic, float linearDamping,
                 float angularDamping, const Matrix44& transform);

@@ -9,7 +9,7 @@
 #include "pelk/debug/DebugGeometry.h"
 #include "pelk/joints/Joint.h"
 #include "pelk/log/Log.h"
-#include "pelk/world/Simulator.h"
+#include "pelk/world/EngineSimulator.h"
 #include "pelk/world/Solid.h"
 
 namespace pelk {
@@ -218,7 +218,7 @@ void drawJoint(DebugDraw& draw, Joint& joint) {
 
 }  // namespace
 
-void Simulator::debugDraw(DebugDraw& draw, unsigned int flags) {
+void EngineSimulator::debugDraw(DebugDraw& draw, unsigned int flags) {
     if ((flags & ~static_cast<unsigned int>(DRAW_ALL)) != 0) {
         char text[96];
         std::snprintf(text, sizeof(text), "Unknown debug draw flags 0x%x ignored",

@@ -98,7 +98,7 @@ void attachContact(dJointID contact, const Attachment& a) {
 }  // namespace
 
 ODESimulator::ODESimulator(const Vec3& gravity, float stepSize, ODESpaceKind rootSpaceKind)
-    : Simulator(stepSize) {
+    : EngineSimulator(stepSize) {
     // Balanced by dCloseODE in releaseResources; ODE counts both.
     dInitODE2(0);
     dAllocateODEDataForThread(dAllocateMaskAll);
@@ -293,8 +293,8 @@ void ODESimulator::collidePair(dGeomID o1, dGeomID o2) {
     if (d1 == nullptr || d2 == nullptr) {
         return;
     }
-    Solid* s1 = d1->solid;
-    Solid* s2 = d2->solid;
+    ODESolid* s1 = d1->solid;
+    ODESolid* s2 = d2->solid;
     // The solids are asked for their listeners once the pair touches; their
     // memory is fetched while the narrow phase runs instead of after it.
     __builtin_prefetch(s1);
@@ -415,7 +415,7 @@ void ODESimulator::setSleepTendency(float s) {
     share_.idleRule = ODEIdleRule::fromThresholds(threshold, threshold);
     dWorldSetAutoDisableSteps(world_, static_cast<int>(60.0f - s * 59.0f));
     dWorldSetAutoDisableTime(world_, 0.4f - s * 0.4f);
-    Simulator::setSleepTendency(s);
+    EngineSimulator::setSleepTendency(s);
 }
 
 void ODESimulator::setSolverQuality(SolverQuality q) {
@@ -429,7 +429,7 @@ void ODESimulator::setSolverQuality(SolverQuality q) {
         useQuickStep_ = 1;
         dWorldSetQuickStepNumIterations(world_, iterations);
     }
-    Simulator::setSolverQuality(q);
+    EngineSimulator::setSolverQuality(q);
 }
 
 bool ODESimulator::ownsSpace(Space* space) const {

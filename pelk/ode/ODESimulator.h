@@ -7,7 +7,7 @@
 #include "pelk/ode/ODESpaceKind.h"
 #include "pelk/ode/ODEWorldShare.h"
 #include "pelk/ode/index/ODEShapeIndex.h"
-#include "pelk/world/Simulator.h"
+#include "pelk/world/EngineSimulator.h"
 
 namespace pelk {
 
@@ -19,7 +19,7 @@ struct Material;
 // may live one after another or side by side. The two queries go through a
 // shape index of the layer's own, not through the root space: ODE's spaces
 // test a single geom against every geom they hold.
-class ODESimulator : public Simulator {
+class ODESimulator : public EngineSimulator {
 public:
     ODESimulator(const Vec3& gravity, float stepSize,
                  ODESpaceKind rootSpaceKind = kDefaultRootSpaceKind);

@@ -52,7 +52,7 @@ bool canJoin(const char* where, dWorldID world, Solid* s1, Solid* s2, BodyNeed n
 // written since the last step reaches ODE first. The mark stays for advance.
 void pushPendingPose(Solid* solid) {
     if (solid->getTransform().modified) {
-        solid->applyTransformToEngine();
+        static_cast<ODESolid*>(solid)->applyTransformToEngine();
     }
 }
 

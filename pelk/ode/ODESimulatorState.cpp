@@ -205,7 +205,7 @@ void ODESimulator::restoreEngineState(const SimulatorState& state,
         logWarning("pelk::ODESimulator::restoreEngineState",
                    "State has no complete ODE record; poses and velocities restored as the "
                    "layer keeps them");
-        Simulator::restoreEngineState(state, solids, joints);
+        EngineSimulator::restoreEngineState(state, solids, joints);
         return;
     }
     // The spaces in the capture's order: the root first, then the spaces of

@@ -203,7 +203,7 @@ void warnNonFinite(const char* where, const char* what) {
 ODESolid::ODESolid(dWorldID world, dSpaceID space, bool isStatic, float linearDamping,
                    float angularDamping, const Matrix44& transform, ODEShapeIndex* index,
                    ODEWorldShare* share)
-    : Solid(isStatic, linearDamping, angularDamping),
+    : EngineSolid(isStatic, linearDamping, angularDamping),
       world_(world),
       space_(space),
       share_(share),

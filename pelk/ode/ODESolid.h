@@ -11,7 +11,7 @@
 #include "pelk/ode/ODEWorldShare.h"
 #include "pelk/ode/index/ODEShapeIndex.h"
 #include "pelk/state/SimulatorState.h"
-#include "pelk/world/Solid.h"
+#include "pelk/world/EngineSolid.h"
 
 namespace pelk {
 
@@ -21,7 +21,7 @@ namespace pelk {
 // Nothing non-finite ever reaches ODE from here: such poses, velocities,
 // forces and sizes are refused with a warning and the old state is kept. A
 // shape whose mass would be zero or invalid adds no mass.
-class ODESolid : public Solid {
+class ODESolid : public EngineSolid {
 public:
     // index: the simulator's shape index, told of every shape and every
     // move; may be null. share: what the solid shares with its simulator

@@ -10,8 +10,8 @@
 #include "pelk/log/Log.h"
 #include "pelk/motors/Motor.h"
 #include "pelk/state/SimulatorState.h"
-#include "pelk/world/Simulator.h"
-#include "pelk/world/Solid.h"
+#include "pelk/world/EngineSimulator.h"
+#include "pelk/world/EngineSolid.h"
 
 namespace pelk {
 
@@ -53,7 +53,7 @@ size_t matchRecords(const std::vector<T*>& current, const std::vector<Record>& r
 
 }  // namespace
 
-void Simulator::captureState(SimulatorState& out) const {
+void EngineSimulator::captureState(SimulatorState& out) const {
     out.simulatorId = id_;
     out.stepCount = stepCount_;
     out.simulatedTime = simulatedTime_;
@@ -89,7 +89,7 @@ void Simulator::captureState(SimulatorState& out) const {
     captureEngineState(out);
 }
 
-RestoreReport Simulator::restoreState(const SimulatorState& state) {
+RestoreReport EngineSimulator::restoreState(const SimulatorState& state) {
     SimulatorClock clock;
     clock.stepCount = state.stepCount;
     clock.simulatedTime = state.simulatedTime;
@@ -97,7 +97,7 @@ RestoreReport Simulator::restoreState(const SimulatorState& state) {
     return restoreState(state, clock);
 }
 
-RestoreReport Simulator::restoreState(const SimulatorState& state, const SimulatorClock& clock) {
+RestoreReport EngineSimulator::restoreState(const SimulatorState& state, const SimulatorClock& clock) {
     RestoreReport report;
     if (state.isEmpty()) {
         logError(kRestoreState, "State holds no captured moment; nothing restored");
@@ -171,7 +171,7 @@ RestoreReport Simulator::restoreState(const SimulatorState& state, const Simulat
     return report;
 }
 
-void Simulator::captureEngineState(SimulatorState& state) const {
+void EngineSimulator::captureEngineState(SimulatorState& state) const {
     state.engine.reset();
     for (size_t i = 0; i < solids_.size(); ++i) {
         const Solid& s = *solids_[i];
@@ -182,7 +182,7 @@ void Simulator::captureEngineState(SimulatorState& state) const {
     }
 }
 
-void Simulator::restoreEngineState(const SimulatorState& state, const std::vector<Solid*>& solids,
+void EngineSimulator::restoreEngineState(const SimulatorState& state, const std::vector<Solid*>& solids,
                                    const std::vector<Joint*>& /*joints*/) {
     for (size_t i = 0; i < solids.size(); ++i) {
         Solid* s = solids[i];
@@ -190,7 +190,7 @@ void Simulator::restoreEngineState(const SimulatorState& state, const std::vecto
             continue;
         }
         const SimulatorState::SolidRecord& record = state.solids[i];
-        s->applyTransformToEngine();
+        static_cast<EngineSolid*>(s)->applyTransformToEngine();
         if (s->isStatic()) {
             continue;
         }

@@ -2,7 +2,6 @@
 
 #include "pelk/log/Log.h"
 #include "pelk/rules/Finite.h"
-#include "pelk/world/PhysicsListener.h"
 
 namespace pelk {
 
@@ -49,10 +48,6 @@ Point3 Solid::getPosition() const {
     return Point3(transform_[12], transform_[13], transform_[14]);
 }
 
-bool Solid::notifyContact(const ContactEvent& event) {
-    return listener_ == nullptr || listener_->onContact(event);
-}
-
 void Solid::queueForce(const TimedForce& force) {
     if (checkForce("pelk::Solid::queueForce", force)) {
         forces_.push_back(force);
@@ -73,39 +68,6 @@ void Solid::pushWorldTorque(const Vec3& t, float duration) {
     if (checkForce("pelk::Solid::pushWorldTorque", force)) {
         forces_.push_back(force);
         noteStateChange();
-    }
-}
-
-void Solid::applyQueuedForces(float stepSize) {
-    if (isStatic_) {
-        return;
-    }
-    if (!forces_.empty() && isAsleep()) {
-        setAsleep(false);
-    }
-    size_t p = 0;
-    while (p < forces_.size()) {
-        TimedForce& f = forces_[p];
-        if (f.duration < -0.5f) {
-            f.duration = stepSize;
-        } else if (f.duration < stepSize) {
-            // The last partial step acts for a whole step with the impulse of
-            // the time that was left.
-            const float fraction = f.duration / stepSize;
-            f.vector.x *= fraction;
-            f.vector.y *= fraction;
-            f.vector.z *= fraction;
-        }
-        applyForceToEngine(f);
-        f.duration -= stepSize;
-        if (f.duration <= 0.0f) {
-            if (p + 1 < forces_.size()) {
-                f = forces_.back();
-            }
-            forces_.pop_back();
-        } else {
-            ++p;
-        }
     }
 }
 

@@ -10,7 +10,7 @@
 #include "support/PelkTestSupport.h"
 
 using namespace pelk;
-using pelktest::makeSimulator;
+using pelktest::makeQuietSimulator;
 
 namespace {
 
@@ -37,7 +37,7 @@ class ShapeMassTest : public testing::TestWithParam<MassCase> {};
 // A new body weighs 1 with a unit inertia; each shape adds its own.
 TEST_P(ShapeMassTest, BodyMassIsOnePlusTheShapesMass) {
     const MassCase& c = GetParam();
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     BulletSolid* s = bulletSolid(sim->createSolid(false, Matrix44()));
     Material m = defaultMaterial;
     m.density = c.density;
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<MassCase>& info) { return info.param.name; });
 
 TEST(ShapeMassTest, OffsetSphereWidensTheInertiaButKeepsTheCentre) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     BulletSolid* off = bulletSolid(sim->createSolid(false, Matrix44()));
     BulletSolid* centred = bulletSolid(sim->createSolid(false, pelktest::at(5, 0, 0)));
     off->addSphere(0.5f, pelktest::at(0, 1, 0), defaultMaterial);
@@ -94,7 +94,7 @@ TEST(ShapeMassTest, OffsetSphereWidensTheInertiaButKeepsTheCentre) {
 }
 
 TEST(ShapeTest, ASingleShapeAtTheOriginIsTheBodysShapeAndAnyOtherMakesACompound) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     BulletSolid* s = bulletSolid(sim->createSolid(false, Matrix44()));
     EXPECT_EQ(s->getBody()->getCollisionShape()->getShapeType(), EMPTY_SHAPE_PROXYTYPE);
     s->addBox(Vec3(1, 2, 3), Matrix44(), defaultMaterial);
@@ -117,7 +117,7 @@ TEST(ShapeTest, ASingleShapeAtTheOriginIsTheBodysShapeAndAnyOtherMakesACompound)
 }
 
 TEST(ShapeTest, PlanesAreStaticObjectsFixedInTheWorldAndRaysAreNotInTheWorld) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     const int before = worldOf(*sim).getNumCollisionObjects();
     BulletSolid* s = bulletSolid(sim->createSolid(true, pelktest::at(0, 3, 0)));
     EXPECT_EQ(worldOf(*sim).getNumCollisionObjects(), before + 1);  // the body
@@ -143,7 +143,7 @@ TEST(ShapeTest, PlanesAreStaticObjectsFixedInTheWorldAndRaysAreNotInTheWorld) {
 }
 
 TEST(ShapeTest, OnlyTouchingPointsAct) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     BulletSolid* s = bulletSolid(sim->createSolid(true, Matrix44()));
     float abcd[4] = {0, 1, 0, 0};
     s->addPlane(abcd, defaultMaterial);
@@ -152,7 +152,7 @@ TEST(ShapeTest, OnlyTouchingPointsAct) {
 }
 
 TEST(ShapeTest, BulletTakesNoShapeBiggerThanAMillion) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* s = sim->createSolid(false, Matrix44());
     const std::string out = pelktest::captured([&] {
         s->addBox(Vec3(1, 2e6f, 1), Matrix44(), defaultMaterial);
@@ -164,7 +164,7 @@ TEST(ShapeTest, BulletTakesNoShapeBiggerThanAMillion) {
 }
 
 TEST(StaticSwitchTest, RoundTripKeepsThePoseAndRebuildsTheMass) {
-    auto sim = makeSimulator(Vec3(0, -10, 0));
+    auto sim = makeQuietSimulator(Vec3(0, -10, 0));
     BulletSolid* s = bulletSolid(sim->createSolid(false, pelktest::at(0, 2, 0)));
     s->addBox(Vec3(1, 1, 1), Matrix44(), Material(0.5f, 0.5f, 0.5f, 2.0f));
     s->setWorldLinearVelocity(Vec3(3, 0, 0));
@@ -205,7 +205,7 @@ TEST(DampingTest, LayerRatesBecomeBulletsPerSecondFactors) {
 }
 
 TEST(VelocityTest, AnglesCrossInDegreesAndBodyFrameTurnsWithTheSolid) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Matrix44 turned;
     turned.rotate(90.0f, 0, 0, 1);
     BulletSolid* s = bulletSolid(sim->createSolid(false, turned));
@@ -220,7 +220,7 @@ TEST(VelocityTest, AnglesCrossInDegreesAndBodyFrameTurnsWithTheSolid) {
 }
 
 TEST(SleepTest, SleepingBodyIgnoresAVelocityAndTheStepClearsIt) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     BulletSolid* s = bulletSolid(sim->createSolid(false, Matrix44()));
     s->addSphere(0.5f, Matrix44(), defaultMaterial);
     s->setAsleep(true);
@@ -236,7 +236,7 @@ TEST(SleepTest, SleepingBodyIgnoresAVelocityAndTheStepClearsIt) {
 }
 
 TEST(PoseTest, StaticSolidMovesItsBoundsAtOnce) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     BulletSolid* s = bulletSolid(sim->createSolid(true, Matrix44()));
     s->addBox(Vec3(1, 1, 1), Matrix44(), defaultMaterial);
     s->setPosition(10, 0, 0);
@@ -255,7 +255,7 @@ TEST(PoseTest, StaticSolidMovesItsBoundsAtOnce) {
 }
 
 TEST(FiniteRotationTest, BulletAlwaysTurnsByTheExactRotation) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* dynamic = pelktest::makeBall(*sim);
     Solid* fixed = sim->createSolid(true, Matrix44());
     dynamic->setFiniteRotation(false);
@@ -267,7 +267,7 @@ TEST(FiniteRotationTest, BulletAlwaysTurnsByTheExactRotation) {
 // solid falls past the ray's reach onto its sphere, and the ray still
 // touches the ground it crosses.
 TEST(RayTest, ABodyFallsPastItsRayOntoItsOwnShape) {
-    auto sim = makeSimulator(Vec3(0, -10, 0));
+    auto sim = makeQuietSimulator(Vec3(0, -10, 0));
     Solid* ground = sim->createSolid(true, Matrix44());
     float abcd[4] = {0, 1, 0, 0};
     ground->addPlane(abcd, defaultMaterial);

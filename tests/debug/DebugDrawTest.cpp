@@ -15,7 +15,7 @@
 
 using namespace pelk;
 using pelktest::at;
-using pelktest::makeSimulator;
+using pelktest::makeQuietSimulator;
 using pelktest::RecordingDraw;
 
 namespace {
@@ -348,7 +348,7 @@ class DebugDrawTableTest : public testing::TestWithParam<DrawCase> {};
 
 TEST_P(DebugDrawTableTest, SceneGivesItsPrimitives) {
     const DrawCase& c = GetParam();
-    auto sim = makeSimulator(Vec3(0.0f, -9.81f, 0.0f));
+    auto sim = makeQuietSimulator(Vec3(0.0f, -9.81f, 0.0f));
     sim->setContactRecording(true);
     const Scene scene = c.build(*sim);
     RecordingDraw draw;
@@ -380,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DrawCase>& info) { return info.param.name; });
 
 TEST(DebugDrawFlagsTest, UnknownFlagsAreReportedAndTheRestIsDrawn) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     boxScene(*sim);
     RecordingDraw draw;
     const std::string output =
@@ -391,7 +391,7 @@ TEST(DebugDrawFlagsTest, UnknownFlagsAreReportedAndTheRestIsDrawn) {
 }
 
 TEST(DebugDrawFlagsTest, AllFlagsTogetherGiveEveryKind) {
-    auto sim = makeSimulator(Vec3(0.0f, -9.81f, 0.0f));
+    auto sim = makeQuietSimulator(Vec3(0.0f, -9.81f, 0.0f));
     sim->setContactRecording(true);
     addGround(*sim);
     addBoxSolid(*sim, false, at(0.0f, 0.499f, 0.0f), Vec3(1.0f, 1.0f, 1.0f));
@@ -408,7 +408,7 @@ TEST(DebugDrawFlagsTest, AllFlagsTogetherGiveEveryKind) {
 }
 
 TEST(DebugDrawTextTest, LabelsGoOnlyToSinksThatWantThem) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     sim->setContactRecording(true);
     addGround(*sim);
     addBoxSolid(*sim, false, at(0.0f, 0.499f, 0.0f), Vec3(1.0f, 1.0f, 1.0f));

@@ -17,7 +17,7 @@
 using namespace pelk;
 using pelktest::at;
 using pelktest::bodyOf;
-using pelktest::makeSimulator;
+using pelktest::makeQuietSimulator;
 
 namespace {
 
@@ -38,7 +38,7 @@ bool byPosition(const ContactEvent& a, const ContactEvent& b) {
 // The contacts a step records are the very ones ODE's collider makes for the
 // pair at the poses the step starts from, not those of a later test.
 TEST(ODEContactRecordTest, TheStepRecordsTheContactsODEMade) {
-    auto sim = makeSimulator(Vec3(0.0f, -9.81f, 0.0f));
+    auto sim = makeQuietSimulator(Vec3(0.0f, -9.81f, 0.0f));
     sim->setContactRecording(true);
     Solid* ground = sim->createSolid(true, Matrix44());
     float plane[4] = {0.0f, 1.0f, 0.0f, 0.0f};
@@ -89,7 +89,7 @@ public:
 };
 
 TEST(ODEContactRecordTest, RejectedContactsAreNotRecorded) {
-    auto sim = makeSimulator(Vec3(0.0f, -9.81f, 0.0f));
+    auto sim = makeQuietSimulator(Vec3(0.0f, -9.81f, 0.0f));
     sim->setContactRecording(true);
     RejectAll reject;
     Solid* lower = addBoxSolid(*sim, true, at(0.0f, 0.0f, 0.0f), Vec3(1.0f, 1.0f, 1.0f));
@@ -105,7 +105,7 @@ TEST(ODEContactRecordTest, RejectedContactsAreNotRecorded) {
 }
 
 TEST(ODEShapeTest, WorldShapesCarryTheGeomPoses) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Matrix44 pose = at(1.0f, 2.0f, 3.0f);
     pose.rotate(30.0f, 0.0f, 1.0f, 0.0f);
     Solid* s = sim->createSolid(false, pose);
@@ -141,7 +141,7 @@ TEST(ODEShapeTest, WorldShapesCarryTheGeomPoses) {
 }
 
 TEST(ODEShapeTest, BoundsAreODEsAndPlanesHaveNone) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Matrix44 pose = at(1.0f, 2.0f, 3.0f);
     pose.rotate(20.0f, 0.6f, 0.8f, 0.0f);
     Solid* s = sim->createSolid(false, pose);
@@ -172,7 +172,7 @@ TEST(ODEShapeTest, BoundsAreODEsAndPlanesHaveNone) {
 }
 
 TEST(ODEShapeTest, MassIsTheBodysAndZeroWhenStatic) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* s = pelktest::makeBall(*sim, 0.0f, 0.0f, 0.0f, 0.5f, 2.0f);
     EXPECT_FLOAT_EQ(s->getMass(), static_cast<float>(pelktest::massOf(s)));
     s->setStatic(true);
@@ -185,7 +185,7 @@ dJointID jointOf(Joint* j) {
 
 // Anchors and axes move with the solids, as ODE reports them.
 TEST(ODEJointHookTest, AnchorsAndAxesFollowTheSolids) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* post = addBoxSolid(*sim, false, at(0.0f, 0.0f, 0.0f), Vec3(0.2f, 0.2f, 0.2f));
     Solid* arm = addBoxSolid(*sim, false, at(1.0f, 0.0f, 0.0f), Vec3(0.2f, 0.2f, 0.2f));
     Joint* hinge = sim->createHingeJoint(post, arm, Point3(0.5f, 0.0f, 0.0f), Vec3(0, 0, 2));
@@ -214,7 +214,7 @@ TEST(ODEJointHookTest, AnchorsAndAxesFollowTheSolids) {
 // With solid 1 static, ODE holds the joint from solid 2's side with the axis
 // reversed; the layer still gives the axis the way it was made.
 TEST(ODEJointHookTest, AxesOfAJointHeldFromTheOtherSideKeepTheirWay) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* post = addBoxSolid(*sim, true, at(0.0f, 0.0f, 0.0f), Vec3(0.2f, 0.2f, 0.2f));
     Solid* arm = addBoxSolid(*sim, false, at(1.0f, 0.0f, 0.0f), Vec3(0.2f, 0.2f, 0.2f));
     Joint* hinge = sim->createHingeJoint(post, arm, Point3(0.5f, 0.0f, 0.0f), Vec3(0, 0, 1));
@@ -226,7 +226,7 @@ TEST(ODEJointHookTest, AxesOfAJointHeldFromTheOtherSideKeepTheirWay) {
 }
 
 TEST(ODEJointHookTest, EachKindGivesItsAxesAndAnchor) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* a = addBoxSolid(*sim, false, at(0.0f, 0.0f, 0.0f), Vec3(0.2f, 0.2f, 0.2f));
     Solid* b = addBoxSolid(*sim, false, at(2.0f, 0.0f, 0.0f), Vec3(0.2f, 0.2f, 0.2f));
     const Point3 anchor(1.0f, 0.5f, 0.0f);
@@ -264,7 +264,7 @@ TEST(ODEJointHookTest, EachKindGivesItsAxesAndAnchor) {
 }
 
 TEST(ODEJointHookTest, AJointWithoutBodiesFallsBackToItsRecord) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* a = addBoxSolid(*sim, false, at(0.0f, 0.0f, 0.0f), Vec3(0.2f, 0.2f, 0.2f));
     Solid* b = addBoxSolid(*sim, false, at(2.0f, 0.0f, 0.0f), Vec3(0.2f, 0.2f, 0.2f));
     Joint* hinge = sim->createHingeJoint(a, b, Point3(1.0f, 3.0f, 0.0f), Vec3(0, 1, 0));

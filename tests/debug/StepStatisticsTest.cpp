@@ -13,7 +13,7 @@
 
 using namespace pelk;
 using pelktest::at;
-using pelktest::makeSimulator;
+using pelktest::makeQuietSimulator;
 
 namespace {
 
@@ -57,7 +57,7 @@ void expectTimesAddUp(const StepStatistics& s) {
 class StatisticsScene : public testing::Test {
 protected:
     void SetUp() override {
-        sim = makeSimulator(Vec3(0.0f, -9.81f, 0.0f));
+        sim = makeQuietSimulator(Vec3(0.0f, -9.81f, 0.0f));
         sim->setContactRecording(true);
         ground = sim->createSolid(true, Matrix44());
         float plane[4] = {0.0f, 1.0f, 0.0f, 0.0f};
@@ -262,7 +262,7 @@ TEST_F(StatisticsScene, ABrokenJointIsNotCountedInItsStep) {
 }
 
 TEST(StatisticsDefaultsTest, StatisticsAreOnAndEmptyBeforeTheFirstStep) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     EXPECT_TRUE(sim->isStatisticsEnabled());
     EXPECT_FALSE(sim->isContactRecording());
     EXPECT_TRUE(sim->getContacts().empty());
@@ -273,7 +273,7 @@ TEST(StatisticsDefaultsTest, StatisticsAreOnAndEmptyBeforeTheFirstStep) {
 
 // Contacts are kept only on request, but the statistics count them anyway.
 TEST(StatisticsDefaultsTest, ContactsAreCountedButNotKeptUnlessRecorded) {
-    auto sim = makeSimulator(Vec3(0.0f, -9.81f, 0.0f));
+    auto sim = makeQuietSimulator(Vec3(0.0f, -9.81f, 0.0f));
     Solid* ground = sim->createSolid(true, Matrix44());
     float plane[4] = {0.0f, 1.0f, 0.0f, 0.0f};
     ground->addPlane(plane, defaultMaterial);
@@ -288,7 +288,7 @@ TEST(StatisticsDefaultsTest, ContactsAreCountedButNotKeptUnlessRecorded) {
 }
 
 TEST(StatisticsDefaultsTest, AReleasedSimulatorForgetsItsContacts) {
-    auto sim = makeSimulator(Vec3(0.0f, -9.81f, 0.0f));
+    auto sim = makeQuietSimulator(Vec3(0.0f, -9.81f, 0.0f));
     sim->setContactRecording(true);
     Solid* ground = sim->createSolid(true, Matrix44());
     float plane[4] = {0.0f, 1.0f, 0.0f, 0.0f};

@@ -6,7 +6,7 @@
 #include "support/PelkTestSupport.h"
 
 using namespace pelk;
-using pelktest::makeSimulator;
+using pelktest::makeQuietSimulator;
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr float kDegToRad = 0.017453292f;
 class ServoFixture : public testing::Test {
 protected:
     void SetUp() override {
-        sim = makeSimulator();
+        sim = makeQuietSimulator();
         ball = pelktest::makeBall(*sim, 1, 0, 0);
         post = sim->createSolid(true, Matrix44());
         post->addBox(Vec3(0.2f, 0.2f, 0.2f), Matrix44(), defaultMaterial);
@@ -104,7 +104,7 @@ TEST_F(ServoFixture, ServoDrivesTheSolidsOfItsJointOnly) {
 }
 
 TEST_F(ServoFixture, ServoOnAForeignJointIsRefused) {
-    auto otherSim = makeSimulator();
+    auto otherSim = makeQuietSimulator();
     Solid* a = pelktest::makeBall(*otherSim);
     Solid* b = pelktest::makeBall(*otherSim, 2, 0, 0);
     Joint* foreign = otherSim->createBallJoint(a, b, Point3(1, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0),

@@ -7,7 +7,7 @@
 #include "support/PelkTestSupport.h"
 
 using namespace pelk;
-using pelktest::makeSimulator;
+using pelktest::makeQuietSimulator;
 
 namespace {
 
@@ -36,7 +36,7 @@ class LinearSpringTest : public testing::TestWithParam<LinearCase> {};
 
 TEST_P(LinearSpringTest, PullsWithStiffnessAndDampsWithDamping) {
     const LinearCase& c = GetParam();
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* ball = pelktest::makeBall(*sim);
     ball->setWorldLinearVelocity(c.velocity);
     SpringMotor* spring = sim->createSpringMotor(ball);
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LinearCase>& info) { return info.param.name; });
 
 TEST(AngularSpringTest, TurnsTowardsTheTargetOrientation) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Matrix44 turned;
     turned.rotate(90.0f, 0, 1, 0);
     Solid* ball = sim->createSolid(false, turned);
@@ -82,7 +82,7 @@ TEST(AngularSpringTest, TurnsTowardsTheTargetOrientation) {
 }
 
 TEST(AngularSpringTest, AtTheTargetPoseAndAtRestNothingActs) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* ball = pelktest::makeBall(*sim);
     SpringMotor* spring = sim->createSpringMotor(ball);
     spring->enableSpring(LINEAR_SPRING);
@@ -97,7 +97,7 @@ TEST(AngularSpringTest, AtTheTargetPoseAndAtRestNothingActs) {
 }
 
 TEST(SpringMotorTest, StartsOffWithZeroTargetsAndDocumentedCoefficients) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* ball = pelktest::makeBall(*sim, 3, 0, 0);
     SpringMotor* spring = sim->createSpringMotor(ball);
     EXPECT_FALSE(spring->isSpringEnabled(LINEAR_SPRING));
@@ -121,7 +121,7 @@ TEST(SpringMotorTest, StartsOffWithZeroTargetsAndDocumentedCoefficients) {
 }
 
 TEST(SpringMotorTest, TargetTransformAxesAreUnitOrZero) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     SpringMotor* spring = sim->createSpringMotor(pelktest::makeBall(*sim));
     Matrix44 m;
     m[0] = 0.0f;  // zero right axis stays zero
@@ -143,7 +143,7 @@ TEST(SpringMotorTest, TargetTransformAxesAreUnitOrZero) {
 // collect a force per step for as long as it stays static: over 100,000 steps
 // the queue would hold 200,000 forces and then fire them all at once.
 TEST(SpringMotorTest, StaticSolidCollectsNoForcesAndIsPulledAgainOnceDynamic) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* s = pelktest::makeBall(*sim);
     SpringMotor* spring = sim->createSpringMotor(s);
     spring->enableSpring(LINEAR_SPRING);

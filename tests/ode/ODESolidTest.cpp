@@ -4,11 +4,12 @@
 #include <cmath>
 
 #include "pelk/ode/ODESimulator.h"
+#include "pelk/world/EngineSolid.h"
 #include "support/ODETestSupport.h"
 #include "support/PelkTestSupport.h"
 
 using namespace pelk;
-using pelktest::makeSimulator;
+using pelktest::makeQuietSimulator;
 
 namespace {
 
@@ -34,7 +35,7 @@ class ShapeMassTest : public testing::TestWithParam<MassCase> {};
 
 TEST_P(ShapeMassTest, BodyMassIsOnePlusTheShapesMass) {
     const MassCase& c = GetParam();
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* s = sim->createSolid(false, Matrix44());
     const std::string out = pelktest::captured([&] {
         switch (c.type) {
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<MassCase>& info) { return info.param.name; });
 
 TEST(ShapeMassTest, StaticSolidTakesNoMassAndSaysNothing) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* s = sim->createSolid(true, Matrix44());
     const std::string out =
         pelktest::captured([&] { s->addBox(Vec3(1, 1, 1), Matrix44(), withDensity(0.0f)); });
@@ -79,7 +80,7 @@ TEST(ShapeMassTest, StaticSolidTakesNoMassAndSaysNothing) {
 }
 
 TEST(ShapePlacementTest, OnlyAnExactIdentityOffsetIsLeftUnwrapped) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     auto* s = static_cast<ODESolid*>(sim->createSolid(false, Matrix44()));
     Matrix44 nearly;
     nearly[12] = 1e-7f;
@@ -105,7 +106,7 @@ TEST(ShapePlacementTest, OnlyAnExactIdentityOffsetIsLeftUnwrapped) {
 }
 
 TEST(ShapePlacementTest, OffsetSphereSitsAtItsOffsetAndWidensTheInertia) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* centred = sim->createSolid(false, pelktest::at(10, 0, 0));
     centred->addSphere(0.5f, Matrix44(), withDensity(1.0f));
     Solid* s = sim->createSolid(false, Matrix44());
@@ -132,7 +133,7 @@ TEST(ShapePlacementTest, OffsetSphereSitsAtItsOffsetAndWidensTheInertia) {
 }
 
 TEST(PlaneTest, NormalIsMadeUnitAndWrittenBack) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     auto* ground = static_cast<ODESolid*>(sim->createSolid(true, Matrix44()));
     float abcd[4] = {0, 2, 0, 4};
     ground->addPlane(abcd, defaultMaterial);
@@ -153,7 +154,7 @@ TEST(PlaneTest, NormalIsMadeUnitAndWrittenBack) {
 }
 
 TEST(PlaneTest, PlaneOnADynamicSolidIsReportedAndStaysInTheWorld) {
-    auto sim = makeSimulator(Vec3(0, -10, 0));
+    auto sim = makeQuietSimulator(Vec3(0, -10, 0));
     Solid* s = sim->createSolid(false, Matrix44());
     float abcd[4] = {0, 1, 0, -5};
     const std::string out = pelktest::captured([&] { s->addPlane(abcd, defaultMaterial); });
@@ -180,7 +181,7 @@ struct BadPlaneCase {
 class BadPlaneTest : public testing::TestWithParam<BadPlaneCase> {};
 
 TEST_P(BadPlaneTest, IsRefusedWithoutReachingODE) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     auto* s = static_cast<ODESolid*>(sim->createSolid(true, Matrix44()));
     float abcd[4];
     std::copy(GetParam().abcd, GetParam().abcd + 4, abcd);
@@ -200,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(BadInput, BadPlaneTest,
                          });
 
 TEST(StaticPlacementTest, ShapesAfterAPlaneStayAtTheOrigin) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     auto* s = static_cast<ODESolid*>(sim->createSolid(true, pelktest::at(5, 0, 0)));
     s->addBox(Vec3(1, 1, 1), Matrix44(), defaultMaterial);
     float abcd[4] = {0, 1, 0, -10};
@@ -215,7 +216,7 @@ TEST(StaticPlacementTest, ShapesAfterAPlaneStayAtTheOrigin) {
 }
 
 TEST(StaticPlacementTest, StaticShapesFollowPushedTransformsAndSetPosition) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     auto* s = static_cast<ODESolid*>(sim->createSolid(true, Matrix44()));
     s->addBox(Vec3(1, 1, 1), Matrix44(), defaultMaterial);
     s->addSphere(1, pelktest::at(0, 2, 0), defaultMaterial);
@@ -248,7 +249,7 @@ class OrientationTest : public testing::TestWithParam<OrientationCase> {};
 
 TEST_P(OrientationTest, RotationAsAUnitQuaternion) {
     const OrientationCase& c = GetParam();
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Matrix44 m;
     m.rotate(c.angle, c.axis.x, c.axis.y, c.axis.z);
     Solid* s = sim->createSolid(true, m);
@@ -270,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<OrientationCase>& info) { return info.param.name; });
 
 TEST(VelocityTest, AngularVelocitiesCrossInDegrees) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* s = pelktest::makeBall(*sim);
     s->setWorldAngularVelocity(Vec3(0, 90, 0));
     EXPECT_NEAR(dBodyGetAngularVel(pelktest::bodyOf(s))[1], 1.5707963, 1e-6);
@@ -278,7 +279,7 @@ TEST(VelocityTest, AngularVelocitiesCrossInDegrees) {
 }
 
 TEST(VelocityTest, BodyFrameVelocitiesTurnWithTheSolid) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Matrix44 pose;
     pose.rotate(90.0f, 0, 0, 1);  // body x is world y
     Solid* s = sim->createSolid(false, pose);
@@ -292,7 +293,7 @@ TEST(VelocityTest, BodyFrameVelocitiesTurnWithTheSolid) {
 }
 
 TEST(StaticSolidTest, BodyOperationsAreHarmlessAndAnswerZero) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* s = sim->createSolid(true, Matrix44());
     s->addBox(Vec3(1, 1, 1), Matrix44(), defaultMaterial);
     s->setWorldLinearVelocity(Vec3(1, 2, 3));
@@ -314,7 +315,7 @@ TEST(StaticSolidTest, BodyOperationsAreHarmlessAndAnswerZero) {
 }
 
 TEST(SleepTest, VelocityOnASleepingSolidDoesNotWakeItAndIsClearedByTheStep) {
-    auto sim = makeSimulator(Vec3(0, -10, 0));
+    auto sim = makeQuietSimulator(Vec3(0, -10, 0));
     Solid* s = pelktest::makeBall(*sim);
     s->setAsleep(true);
     s->setWorldLinearVelocity(Vec3(5, 0, 0));
@@ -329,7 +330,7 @@ TEST(SleepTest, VelocityOnASleepingSolidDoesNotWakeItAndIsClearedByTheStep) {
 }
 
 TEST(StaticSwitchTest, RoundTripBuildsAFreshBodyAtTheCurrentPose) {
-    auto sim = makeSimulator(Vec3(0, -10, 0));
+    auto sim = makeQuietSimulator(Vec3(0, -10, 0));
     Solid* s = pelktest::makeBall(*sim, 0, 0, 0, 0.5f, 2.0f);
     const double mass = pelktest::massOf(s);
     sim->advance(0.1f);
@@ -353,7 +354,7 @@ TEST(StaticSwitchTest, RoundTripBuildsAFreshBodyAtTheCurrentPose) {
 }
 
 TEST(PoseTest, SetPositionMovesTheBodyAtOnceAndKeepsItsRotation) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Matrix44 pose;
     pose.rotate(30.0f, 1, 0, 0);
     Solid* s = sim->createSolid(false, pose);
@@ -369,13 +370,13 @@ TEST(PoseTest, SetPositionMovesTheBodyAtOnceAndKeepsItsRotation) {
 }
 
 TEST(PoseTest, SyncCopiesTheEnginePoseAndClearsTheMark) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* s = pelktest::makeBall(*sim);
     dMatrix3 r;
     dRFromAxisAndAngle(r, 0, 0, 1, kPi / 2);
     dBodySetRotation(pelktest::bodyOf(s), r);
     dBodySetPosition(pelktest::bodyOf(s), 1, 2, 3);
-    s->syncTransformFromEngine();
+    static_cast<EngineSolid*>(s)->syncTransformFromEngine();
     const Matrix44& m = static_cast<const Solid*>(s)->getTransform();
     EXPECT_FALSE(m.modified);
     EXPECT_NEAR(m[1], 1.0f, 1e-6f);   // x axis turned onto y
@@ -387,7 +388,7 @@ TEST(PoseTest, SyncCopiesTheEnginePoseAndClearsTheMark) {
 }
 
 TEST(MassShiftTest, ShiftKeepsTheMassAndWidensTheInertia) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* s = pelktest::makeBall(*sim);
     dMass before;
     dBodyGetMass(pelktest::bodyOf(s), &before);
@@ -400,7 +401,7 @@ TEST(MassShiftTest, ShiftKeepsTheMassAndWidensTheInertia) {
 }
 
 TEST(FiniteRotationTest, ModeAndAxisReachTheBody) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* s = pelktest::makeBall(*sim);
     EXPECT_FALSE(s->hasFiniteRotation());
     s->setFiniteRotation(true);

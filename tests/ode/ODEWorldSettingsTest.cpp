@@ -1,6 +1,10 @@
 // World settings as ODE holds them: construction, sleep tendency, solver
 // quality and the contact surface built from two materials.
 
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "pelk/blueprint/Blueprint.h"
@@ -33,9 +37,14 @@ TEST(WorldConstructionTest, WorldRootSpaceAndContactsAreSetUp) {
     EXPECT_DOUBLE_EQ(dWorldGetERP(world), 0.2);
     EXPECT_DOUBLE_EQ(dWorldGetCFM(world), 1e-10);
 
-    // Sweep and prune: the cheapest kind of root space (tests/query has the
-    // kinds side by side).
-    EXPECT_EQ(dSpaceGetClass(sim->getRootSpaceID()), dSweepAndPruneSpaceClass);
+    // A hash space with cells from 2^-5 to 2^9 units: the kind whose order of
+    // pairs the shipped worlds were made with (sweep and prune is an option).
+    EXPECT_EQ(dSpaceGetClass(sim->getRootSpaceID()), dHashSpaceClass);
+    int minLevel = 0;
+    int maxLevel = 0;
+    dHashSpaceGetLevels(sim->getRootSpaceID(), &minLevel, &maxLevel);
+    EXPECT_EQ(minLevel, -5);
+    EXPECT_EQ(maxLevel, 9);
 }
 
 TEST(WorldConstructionTest, NestedSpacesAreSimpleSpacesInTheirParent) {
@@ -250,5 +259,73 @@ INSTANTIATE_TEST_SUITE_P(
                     SurfaceCase{"DefaultMaterials", defaultMaterial, defaultMaterial, 0.76,
                                 INFINITY, 0.15, 8.5}),
     [](const testing::TestParamInfo<SurfaceCase>& info) { return info.param.name; });
+
+// The root space a simulator gets through the factory: hash unless the
+// options, or PELK_SPACE for the programs and the tool, name another kind.
+struct RootSpaceCase {
+    const char* name;
+    const char* environment;  // PELK_SPACE; null: unset
+    bool fromOptions;         // the kind given in the options instead
+    RootSpace optionsKind;
+    int expectedClass;
+    const char* expectedOutput;
+};
+
+void PrintTo(const RootSpaceCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RootSpaceOptionTest : public testing::TestWithParam<RootSpaceCase> {
+protected:
+    void TearDown() override { unsetenv("PELK_SPACE"); }
+};
+
+TEST_P(RootSpaceOptionTest, FactoryBuildsTheKindAsked) {
+    const RootSpaceCase& c = GetParam();
+    if (c.environment != nullptr) {
+        setenv("PELK_SPACE", c.environment, 1);
+    } else {
+        unsetenv("PELK_SPACE");
+    }
+    testing::internal::CaptureStdout();
+    SimulatorOptions options = SimulatorOptions::fromEnvironment();
+    options.engine = ENGINE_ODE;
+    if (c.fromOptions) {
+        options.rootSpace = c.optionsKind;
+    }
+    std::unique_ptr<Simulator> sim = makeSimulator(Vec3(), 0.01f, options);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(output, c.expectedOutput);
+    auto* ode = dynamic_cast<ODESimulator*>(sim.get());
+    ASSERT_NE(ode, nullptr);
+    EXPECT_EQ(dSpaceGetClass(ode->getRootSpaceID()), c.expectedClass);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RootSpaceOptionTest,
+    testing::Values(
+        RootSpaceCase{"DefaultIsHash", nullptr, false, RootSpace::HASH, dHashSpaceClass, ""},
+        RootSpaceCase{"EnvironmentSap", "sap", false, RootSpace::HASH, dSweepAndPruneSpaceClass,
+                      ""},
+        RootSpaceCase{"EnvironmentInAnyCase", "QuadTree", false, RootSpace::HASH,
+                      dQuadTreeSpaceClass, ""},
+        RootSpaceCase{"OptionsSap", nullptr, true, RootSpace::SWEEP_AND_PRUNE,
+                      dSweepAndPruneSpaceClass, ""},
+        RootSpaceCase{"UnknownNameWarnsAndGivesHash", "octree", false, RootSpace::HASH,
+                      dHashSpaceClass,
+                      "Warning in pelk::rootSpaceFromEnvironment: Unknown root space \"octree\" "
+                      "in PELK_SPACE; using hash (accepted: hash, sap, quadtree)\n"}),
+    [](const testing::TestParamInfo<RootSpaceCase>& info) { return info.param.name; });
+
+TEST(RootSpaceNameTest, NamesGoBothWays) {
+    for (RootSpace kind : {RootSpace::HASH, RootSpace::SWEEP_AND_PRUNE, RootSpace::QUAD_TREE}) {
+        RootSpace read = RootSpace::HASH;
+        EXPECT_TRUE(rootSpaceFromName(rootSpaceName(kind), read)) << rootSpaceName(kind);
+        EXPECT_EQ(read, kind);
+    }
+    RootSpace unchanged = RootSpace::QUAD_TREE;
+    EXPECT_FALSE(rootSpaceFromName("sweep", unchanged));
+    EXPECT_EQ(unchanged, RootSpace::QUAD_TREE);
+}
 
 }  // namespace

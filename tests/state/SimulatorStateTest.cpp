@@ -291,8 +291,10 @@ INSTANTIATE_TEST_SUITE_P(
         RepeatCase{"PlaygroundSettling", buildPlayground, 80},
         RepeatCase{"ShippedSceneFromTheStart", buildShippedScene, 0},
         RepeatCase{"ShippedSceneMidway", buildShippedScene, 60},
-        RepeatCase{"PlaygroundMidwayHashRoot", buildPlayground, 37, ODESpaceKind::HASH},
-        RepeatCase{"ShippedSceneMidwayHashRoot", buildShippedScene, 60, ODESpaceKind::HASH}),
+        RepeatCase{"PlaygroundMidwaySweepAndPruneRoot", buildPlayground, 37,
+                   ODESpaceKind::SWEEP_AND_PRUNE},
+        RepeatCase{"ShippedSceneMidwaySweepAndPruneRoot", buildShippedScene, 60,
+                   ODESpaceKind::SWEEP_AND_PRUNE}),
     [](const testing::TestParamInfo<RepeatCase>& info) { return info.param.name; });
 
 TEST(RestoreTest, RestoringTheSameStateTwiceGivesTheSameRunTwice) {
@@ -511,7 +513,7 @@ public:
 };
 
 TEST(StepTest, StepRunsExactlyOneStepAndLeavesTheCollectedTimeAlone) {
-    auto sim = pelktest::makeSimulator(Vec3(0.0f, -10.0f, 0.0f), kStep);
+    auto sim = pelktest::makeQuietSimulator(Vec3(0.0f, -10.0f, 0.0f), kStep);
     Solid* ball = pelktest::makeBall(*sim);
     StepCounter counter;
     sim->setStepListener(&counter);
@@ -536,7 +538,7 @@ TEST(StepTest, StepRunsExactlyOneStepAndLeavesTheCollectedTimeAlone) {
 }
 
 TEST(StepTest, SerialNumbersAreUniqueAndNeverReused) {
-    auto sim = pelktest::makeSimulator();
+    auto sim = pelktest::makeQuietSimulator();
     Solid* a = pelktest::makeBall(*sim);
     Solid* b = pelktest::makeBall(*sim, 2.0f);
     Joint* j = sim->createHingeJoint(a, b, Point3(1, 0, 0), Vec3(0, 0, 1));

@@ -52,7 +52,8 @@ inline SimulatorPtr createSimulator(const pelk::Vec3& gravity, float step) {
 
 // A simulator whose solids move only by what the test does to them: no
 // damping, no sleeping, and gravity only where asked for.
-inline SimulatorPtr makeSimulator(const pelk::Vec3& gravity = pelk::Vec3(), float step = 0.01f) {
+inline SimulatorPtr makeQuietSimulator(const pelk::Vec3& gravity = pelk::Vec3(),
+                                       float step = 0.01f) {
     SimulatorPtr sim = pelktest::createSimulator(gravity, step);
     sim->setDefaultLinearDamping(0.0f);
     sim->setDefaultAngularDamping(0.0f);

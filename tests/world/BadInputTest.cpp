@@ -7,7 +7,7 @@
 #include "support/PelkTestSupport.h"
 
 using namespace pelk;
-using pelktest::makeSimulator;
+using pelktest::makeQuietSimulator;
 
 namespace {
 
@@ -52,7 +52,7 @@ class BadElapsedTest : public testing::TestWithParam<StepSizeCase> {};
 
 TEST_P(BadElapsedTest, AddsNoTimeButStillPushesPoses) {
     const float value = GetParam().value;
-    auto sim = makeSimulator(Vec3(0, -10, 0));
+    auto sim = makeQuietSimulator(Vec3(0, -10, 0));
     sim->setStepCapEnabled(false);
     Solid* ball = pelktest::makeBall(*sim);
     sim->advance(0.005f);
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(BadInput, BadElapsedTest,
                          });
 
 TEST(BadSpeedLimitTest, LimitsKeepTheirValue) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     const std::string out = pelktest::captured([&] {
         sim->setMaxLinearSpeed(-1.0f);
         sim->setMaxAngularSpeed(kNaN);
@@ -102,7 +102,7 @@ class BadForceTest : public testing::TestWithParam<ForceCase> {};
 
 TEST_P(BadForceTest, IsRefusedAndTheQueueStaysAsItWas) {
     const ForceCase& c = GetParam();
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* ball = pelktest::makeBall(*sim);
     ball->pushWorldForce(Vec3(1, 0, 0), 1.0f);
     const std::string out = pelktest::captured([&] {
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ForceCase>& info) { return info.param.name; });
 
 TEST(BadDampingTest, NonFiniteDampingKeepsTheOldValue) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* ball = pelktest::makeBall(*sim);
     ball->setLinearDamping(0.2f);
     ball->setAngularDamping(0.3f);
@@ -150,8 +150,8 @@ TEST(BadDampingTest, NonFiniteDampingKeepsTheOldValue) {
 }
 
 TEST(BadSpringTest, SpringNeedsASolidOfThisSimulator) {
-    auto sim = makeSimulator();
-    auto other = makeSimulator();
+    auto sim = makeQuietSimulator();
+    auto other = makeQuietSimulator();
     Solid* foreign = pelktest::makeBall(*other);
     const std::string out = pelktest::captured([&] {
         EXPECT_EQ(sim->createSpringMotor(nullptr), nullptr);
@@ -165,7 +165,7 @@ TEST(BadSpringTest, SpringNeedsASolidOfThisSimulator) {
 }
 
 TEST(BadSpringTest, NonFiniteTargetsKeepTheOldTarget) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     SpringMotor* spring = sim->createSpringMotor(pelktest::makeBall(*sim));
     spring->setTargetPosition(Point3(1, 2, 3));
     Matrix44 bad;

@@ -7,7 +7,7 @@
 #include "support/PelkTestSupport.h"
 
 using namespace pelk;
-using pelktest::makeSimulator;
+using pelktest::makeQuietSimulator;
 
 namespace {
 
@@ -38,7 +38,7 @@ JointData hingeData(const std::string& name, const std::string& s1, const std::s
 }
 
 TEST(InstantiateTest, SolidsAreCreatedInByteWiseNameOrder) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Blueprint bp;
     bp.addSolid(solidData("a", 0));
     bp.addSolid(solidData("B", 5));
@@ -52,7 +52,7 @@ TEST(InstantiateTest, SolidsAreCreatedInByteWiseNameOrder) {
 }
 
 TEST(InstantiateTest, SolidTakesStaticFlagDampingShapesAndParams) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Blueprint bp;
     SolidData d = solidData("crate", 2, true);
     d.linearDamping = 0.3f;
@@ -80,7 +80,7 @@ TEST(InstantiateTest, SolidTakesStaticFlagDampingShapesAndParams) {
 }
 
 TEST(InstantiateTest, EveryShapeTypeIsAddedAndUnknownOnesAreSkipped) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Blueprint bp;
     SolidData d;
     d.name = "all";
@@ -129,7 +129,7 @@ TEST(InstantiateTest, EveryShapeTypeIsAddedAndUnknownOnesAreSkipped) {
 }
 
 TEST(InstantiateTest, JointsGetTheirSettingsAndAreStoredByName) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Blueprint bp;
     bp.addSolid(solidData("left", 0));
     bp.addSolid(solidData("right", 2));
@@ -168,7 +168,7 @@ class NestedLimitsTest : public testing::TestWithParam<LimitsCase> {};
 
 TEST_P(NestedLimitsTest, AxisLimitsNeedEveryLowerAxisLimited) {
     const LimitsCase& c = GetParam();
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Blueprint bp;
     bp.addSolid(solidData("a", 0));
     bp.addSolid(solidData("b", 2));
@@ -208,7 +208,7 @@ class BadJointTest : public testing::TestWithParam<BadJointCase> {};
 
 TEST_P(BadJointTest, IsSkippedWithOneLineAndTheRestIsBuilt) {
     const BadJointCase& c = GetParam();
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Blueprint bp;
     bp.addSolid(solidData("a", 0));
     bp.addSolid(solidData("b", 2));
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadJointCase>& info) { return info.param.name; });
 
 TEST(InstantiateTest, JointOnlyFindsSolidsOfThisBlueprint) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Blueprint first;
     first.addSolid(solidData("old", 0));
     sim->instantiateBlueprint(first);
@@ -245,7 +245,7 @@ TEST(InstantiateTest, JointOnlyFindsSolidsOfThisBlueprint) {
 }
 
 TEST(InstantiateTest, JointTheEngineRefusesIsLeftOutOfTheInstance) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Blueprint bp;
     bp.addSolid(solidData("ground", 0, true));
     bp.addSolid(solidData("wall", 2, true));
@@ -259,7 +259,7 @@ TEST(InstantiateTest, JointTheEngineRefusesIsLeftOutOfTheInstance) {
 }
 
 TEST(InstantiateTest, SpacesTakeTheirSolidsAndSkipUnknownNames) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Blueprint bp;
     bp.addSolid(solidData("a", 0));
     bp.addSolid(solidData("b", 2));
@@ -280,7 +280,7 @@ TEST(InstantiateTest, SpacesTakeTheirSolidsAndSkipUnknownNames) {
 }
 
 TEST(InstantiateTest, EmptyBlueprintGivesAnEmptyInstance) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     const BlueprintInstance inst = sim->instantiateBlueprint(Blueprint());
     EXPECT_TRUE(inst.solids.empty());
     EXPECT_TRUE(inst.joints.empty());

@@ -7,10 +7,11 @@
 #include <functional>
 #include <limits>
 
+#include "pelk/world/EngineSolid.h"
 #include "support/PelkTestSupport.h"
 
 using namespace pelk;
-using pelktest::makeSimulator;
+using pelktest::makeQuietSimulator;
 
 namespace {
 
@@ -41,7 +42,7 @@ class NonFiniteInputTest : public testing::TestWithParam<BoundaryCase> {};
 // as before, with a finite pose and the same velocities in the engine.
 TEST_P(NonFiniteInputTest, IsRefusedWithAWarningAndTheEngineKeepsItsState) {
     const BoundaryCase& c = GetParam();
-    auto sim = makeSimulator(Vec3(0, -10, 0));
+    auto sim = makeQuietSimulator(Vec3(0, -10, 0));
     Solid* ground = sim->createSolid(true, Matrix44());
     ground->addBox(Vec3(10, 1, 10), Matrix44(), defaultMaterial);
     Solid* ball = pelktest::makeBall(*sim, 0, 2, 0);
@@ -115,11 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
                      [](Simulator&, Solid& s) {
                          // Scaling a huge force for a partial step stays finite; a force
                          // that is already infinite is stopped at the engine's door too.
-                         struct Door : Solid {
-                             using Solid::applyForceToEngine;
+                         struct Door : EngineSolid {
+                             using EngineSolid::applyForceToEngine;
                          };
                          TimedForce f{WORLD_FORCE, -1.0f, Vec3(kInf, 0, 0), Point3()};
-                         (s.*(&Door::applyForceToEngine))(f);
+                         (static_cast<EngineSolid&>(s).*(&Door::applyForceToEngine))(f);
                      },
                      "Warning", "Solid::applyForceToEngine", "Non-finite force ignored"},
         BoundaryCase{
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BoundaryCase>& info) { return info.param.name; });
 
 TEST(NonFiniteCreationTest, SolidCreatedFromANonFiniteTransformStartsAtTheOrigin) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Matrix44 bad;
     bad[0] = kNaN;
     Solid* s = nullptr;

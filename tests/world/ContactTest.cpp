@@ -7,7 +7,7 @@
 #include "support/PelkTestSupport.h"
 
 using namespace pelk;
-using pelktest::makeSimulator;
+using pelktest::makeQuietSimulator;
 
 namespace {
 
@@ -73,7 +73,7 @@ class BounceTest : public testing::TestWithParam<BounceCase> {};
 // the contact's bounce velocity 10 - 10 * bounce.
 TEST_P(BounceTest, BouncinessDecidesTheRebound) {
     const BounceCase& c = GetParam();
-    auto sim = makeSimulator(Vec3(0, -10, 0));
+    auto sim = makeQuietSimulator(Vec3(0, -10, 0));
     // Soft surfaces: the push out of a step's overlap stays small next to a
     // bounce.
     const Material m(0.0f, 1.0f, c.bounciness, 1.0f);
@@ -118,7 +118,7 @@ class SlideTest : public testing::TestWithParam<SlideCase> {};
 // as far as its contacts' friction lets it.
 TEST_P(SlideTest, FrictionDecidesHowFarABoxSlides) {
     const SlideCase& c = GetParam();
-    auto sim = makeSimulator(Vec3(0, -10, 0));
+    auto sim = makeQuietSimulator(Vec3(0, -10, 0));
     const Material m(0.8f, c.friction, 0.0f, 1.0f);
     addGround(*sim, m);
     Solid* box = sim->createSolid(false, pelktest::at(0, 0.1f, 0));
@@ -172,7 +172,7 @@ class ContactPairTest : public testing::TestWithParam<PairCase> {};
 
 TEST_P(ContactPairTest, ContactActsOnTheSolidsTheRuleSays) {
     const PairCase& c = GetParam();
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* moving = nullptr;
     Solid* resting = nullptr;
     if (c.restingFirst) {
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PairCase>& info) { return info.param.name; });
 
 TEST(ContactListenerTest, EachSolidHearsThePairOncePerStepFromItsSide) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* a = pelktest::makeBall(*sim);
     Solid* b = pelktest::makeBall(*sim, 0.9f, 0, 0);
     Rejector hearA(true);
@@ -273,7 +273,7 @@ class StaticPairTest : public testing::TestWithParam<StaticPairCase> {};
 
 TEST_P(StaticPairTest, DynamicSolidPassesThroughOnlyWhenBothReject) {
     const StaticPairCase& c = GetParam();
-    auto sim = makeSimulator(Vec3(0, -10, 0));
+    auto sim = makeQuietSimulator(Vec3(0, -10, 0));
     Solid* ground = addGround(*sim);
     Solid* ball = pelktest::makeBall(*sim, 0, 2, 0);
     Rejector ballListener(c.ballListener == 1);
@@ -322,7 +322,7 @@ class NoContactTest : public testing::TestWithParam<NoContactCase> {};
 // two shapes of one solid, and jointed solids.
 TEST_P(NoContactTest, OverlapProducesNoContact) {
     const NoContactCase& c = GetParam();
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Rejector hear(true);
     Solid* a = sim->createSolid(c.bothStatic, Matrix44());
     a->addBox(Vec3(1, 1, 1), Matrix44(), defaultMaterial);
@@ -353,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<NoContactCase>& info) { return info.param.name; });
 
 TEST(NoContactTest, OverlappingFreeSolidsDoPushApart) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* a = sim->createSolid(false, Matrix44());
     a->addBox(Vec3(1, 1, 1), Matrix44(), defaultMaterial);
     Solid* b = sim->createSolid(false, pelktest::at(0.5f, 0, 0));

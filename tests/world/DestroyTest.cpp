@@ -13,7 +13,7 @@
 #include "support/PelkTestSupport.h"
 
 using namespace pelk;
-using pelktest::makeSimulator;
+using pelktest::makeQuietSimulator;
 
 namespace {
 
@@ -24,7 +24,7 @@ public:
 };
 
 TEST(DestroySolidTest, TakesTheMotorsThatDriveItAndNoOthers) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* a = pelktest::makeBall(*sim);
     Solid* b = pelktest::makeBall(*sim, 3, 0, 0);
     sim->createSpringMotor(a);
@@ -38,7 +38,7 @@ TEST(DestroySolidTest, TakesTheMotorsThatDriveItAndNoOthers) {
 }
 
 TEST(DestroySolidTest, TakesItsJointsAndTheirMotors) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* a = pelktest::makeBall(*sim);
     Solid* b = pelktest::makeBall(*sim, 2, 0, 0);
     Solid* c = pelktest::makeBall(*sim, 4, 0, 0);
@@ -64,8 +64,8 @@ TEST(DestroySolidTest, TakesItsJointsAndTheirMotors) {
 }
 
 TEST(DestroySolidTest, ForeignOrNullSolidChangesNothing) {
-    auto sim = makeSimulator();
-    auto other = makeSimulator();
+    auto sim = makeQuietSimulator();
+    auto other = makeQuietSimulator();
     Solid* mine = pelktest::makeBall(*sim);
     Solid* foreign = pelktest::makeBall(*other);
     sim->createSpringMotor(mine);
@@ -77,8 +77,8 @@ TEST(DestroySolidTest, ForeignOrNullSolidChangesNothing) {
 }
 
 TEST(DestroyMotorTest, UnknownOrAlreadyDestroyedMotorChangesNothing) {
-    auto sim = makeSimulator();
-    auto other = makeSimulator();
+    auto sim = makeQuietSimulator();
+    auto other = makeQuietSimulator();
     Solid* ball = pelktest::makeBall(*sim);
     SpringMotor* first = sim->createSpringMotor(ball);
     SpringMotor* second = sim->createSpringMotor(ball);
@@ -98,7 +98,7 @@ TEST(DestroyMotorTest, UnknownOrAlreadyDestroyedMotorChangesNothing) {
 class BreakFixture : public testing::Test {
 protected:
     void SetUp() override {
-        sim = makeSimulator(Vec3(0, -10, 0));
+        sim = makeQuietSimulator(Vec3(0, -10, 0));
         post = sim->createSolid(true, Matrix44());
         post->addBox(Vec3(0.2f, 0.2f, 0.2f), Matrix44(), defaultMaterial);
     }
@@ -273,7 +273,7 @@ TEST_F(BreakFixture, DestroyJointTakesItsMotorsWithoutABreakNotification) {
 }
 
 TEST(ReleaseTest, ReleaseDestroysEverythingAndTheDestructorStaysHarmless) {
-    auto sim = makeSimulator(Vec3(0, -10, 0));
+    auto sim = makeQuietSimulator(Vec3(0, -10, 0));
     Solid* a = pelktest::makeBall(*sim);
     Solid* b = pelktest::makeBall(*sim, 2, 0, 0);
     Joint* j = sim->createHingeJoint(a, b, Point3(1, 0, 0), Vec3(0, 0, 1));
@@ -302,7 +302,7 @@ TEST(ReleaseTest, ReleaseDestroysEverythingAndTheDestructorStaysHarmless) {
 
 TEST(SeveralSimulatorsTest, OneAfterAnotherEachWorks) {
     for (int round = 0; round < 3; ++round) {
-        auto sim = makeSimulator(Vec3(0, -10, 0));
+        auto sim = makeQuietSimulator(Vec3(0, -10, 0));
         Solid* ground = sim->createSolid(true, Matrix44());
         ground->addBox(Vec3(10, 1, 10), Matrix44(), defaultMaterial);
         Solid* ball = pelktest::makeBall(*sim, 0, 2, 0);
@@ -314,8 +314,8 @@ TEST(SeveralSimulatorsTest, OneAfterAnotherEachWorks) {
 }
 
 TEST(SeveralSimulatorsTest, SideBySideEachWorksAndOutlivesTheOther) {
-    auto first = makeSimulator(Vec3(0, -10, 0));
-    auto second = makeSimulator(Vec3(0, -10, 0));
+    auto first = makeQuietSimulator(Vec3(0, -10, 0));
+    auto second = makeQuietSimulator(Vec3(0, -10, 0));
     Solid* ground1 = first->createSolid(true, Matrix44());
     ground1->addBox(Vec3(10, 1, 10), Matrix44(), defaultMaterial);
     Solid* ball1 = pelktest::makeBall(*first, 0, 2, 0);

@@ -4,10 +4,11 @@
 
 #include <vector>
 
+#include "pelk/world/EngineSolid.h"
 #include "support/PelkTestSupport.h"
 
 using namespace pelk;
-using pelktest::makeSimulator;
+using pelktest::makeQuietSimulator;
 
 namespace {
 
@@ -37,7 +38,7 @@ class ForceDurationTest : public testing::TestWithParam<QueueCase> {};
 
 TEST_P(ForceDurationTest, ActsForItsDurationWithTheLastPartialStepScaled) {
     const QueueCase& c = GetParam();
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* ball = pelktest::makeBall(*sim);
     ball->pushWorldForce(Vec3(10, 0, 0), c.duration);
     ASSERT_EQ(ball->getNumQueuedForces(), 1u);
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<QueueCase>& info) { return info.param.name; });
 
 TEST(ForceQueueTest, SeveralForcesAddUpAndLeaveOneByOne) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* ball = pelktest::makeBall(*sim);
     ball->pushWorldForce(Vec3(10, 0, 0), -1.0f);
     ball->pushWorldForce(Vec3(4, 0, 0), 0.03f);
@@ -88,7 +89,7 @@ class ForceKindTest : public testing::TestWithParam<KindCase> {};
 // a force given in its frame acts along world y.
 TEST_P(ForceKindTest, ReachesTheEngineAsItsKindSays) {
     const KindCase& c = GetParam();
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Matrix44 pose;
     pose.rotate(90.0f, 0, 0, 1);
     Solid* s = sim->createSolid(false, pose);
@@ -102,7 +103,7 @@ TEST_P(ForceKindTest, ReachesTheEngineAsItsKindSays) {
     s->queueForce(f);
     // One step's force pass without the engine step: read the engine's
     // accumulators.
-    s->applyQueuedForces(kStep);
+    static_cast<EngineSolid*>(s)->applyQueuedForces(kStep);
     const pelktest::EngineVec force = pelktest::engineForce(s);
     const pelktest::EngineVec torque = pelktest::engineTorque(s);
     EXPECT_NEAR(force.x, c.force.x, 1e-6);
@@ -133,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<KindCase>& info) { return info.param.name; });
 
 TEST(ForceQueueTest, StaticSolidKeepsItsQueueUntilItTurnsDynamic) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* s = sim->createSolid(true, Matrix44());
     s->addSphere(0.5f, Matrix44(), defaultMaterial);
     s->pushWorldForce(Vec3(10, 0, 0), 0.02f);
@@ -148,7 +149,7 @@ TEST(ForceQueueTest, StaticSolidKeepsItsQueueUntilItTurnsDynamic) {
 }
 
 TEST(ForceQueueTest, QueuedForceWakesASleepingSolidBeforeTheEngineStep) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* ball = pelktest::makeBall(*sim);
     ball->setAsleep(true);
     ASSERT_TRUE(ball->isAsleep());

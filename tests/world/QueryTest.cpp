@@ -9,7 +9,7 @@
 #include "support/PelkTestSupport.h"
 
 using namespace pelk;
-using pelktest::makeSimulator;
+using pelktest::makeQuietSimulator;
 
 namespace {
 
@@ -31,7 +31,7 @@ void expectMiss(const RayHit& hit) {
 }
 
 TEST(RayCastTest, MissLeavesTheDocumentedDefaults) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     staticBall(*sim, 0, 0, 0, 1);
     RayHit hit;
     hit.solid = reinterpret_cast<Solid*>(&hit);  // stale contents are cleared
@@ -44,7 +44,7 @@ TEST(RayCastTest, MissLeavesTheDocumentedDefaults) {
 }
 
 TEST(RayCastTest, NearestOfTwoWithTheNormalIntoTheShape) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* far = staticBall(*sim, -4, 0, 0, 1);
     Solid* near = staticBall(*sim, 0, 0, 0, 1);
     RayHit hit;
@@ -63,7 +63,7 @@ TEST(RayCastTest, NearestOfTwoWithTheNormalIntoTheShape) {
 }
 
 TEST(RayCastTest, FindsDynamicSleepingNestedAndPlaneShapes) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* ground = sim->createSolid(true, Matrix44());
     float abcd[4] = {0, 1, 0, -3};
     ground->addPlane(abcd, defaultMaterial);
@@ -91,7 +91,7 @@ TEST(RayCastTest, FindsDynamicSleepingNestedAndPlaneShapes) {
 }
 
 TEST(RayCastTest, RayShapesOfSolidsAreNoObstacle) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* sensor = sim->createSolid(true, Matrix44());
     sensor->addRay(Point3(0, 0, 0), Vec3(1, 0, 0), 10, Matrix44(), defaultMaterial);
     Solid* ball = staticBall(*sim, 5, 0, 3, 1);
@@ -111,7 +111,7 @@ class BadRayTest : public testing::TestWithParam<BadRayCase> {};
 
 TEST_P(BadRayTest, IsRefusedAsAMiss) {
     const BadRayCase& c = GetParam();
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     staticBall(*sim, 0, 0, 0, 1);
     RayHit hit;
     const std::string out =
@@ -141,7 +141,7 @@ protected:
         return out;
     }
 
-    pelktest::SimulatorPtr sim = makeSimulator();
+    pelktest::SimulatorPtr sim = makeQuietSimulator();
 };
 
 TEST_F(TouchFixture, ListsEachNeighbourOnceAndNeverTheProbe) {
@@ -205,7 +205,7 @@ TEST_F(TouchFixture, ProbeWithoutShapesOrForeignProbeFindsNothing) {
     Solid* empty = sim->createSolid(true, Matrix44());
     EXPECT_TRUE(touching(empty).empty());
 
-    auto other = makeSimulator();
+    auto other = makeQuietSimulator();
     Solid* foreign = staticBall(*other, 0, 0, 0, 1);
     std::vector<Solid*> out;
     const std::string text = pelktest::captured([&] { sim->findTouchingSolids(foreign, out); });
@@ -241,7 +241,7 @@ public:
 };
 
 TEST(NestedSpaceTest, SolidInANestedSpaceLandsOnTheGroundInTheRootSpace) {
-    auto sim = makeSimulator(Vec3(0, -10, 0));
+    auto sim = makeQuietSimulator(Vec3(0, -10, 0));
     Solid* ground = sim->createSolid(true, Matrix44());
     float abcd[4] = {0, 1, 0, 0};
     ground->addPlane(abcd, defaultMaterial);
@@ -256,7 +256,7 @@ TEST(NestedSpaceTest, SolidInANestedSpaceLandsOnTheGroundInTheRootSpace) {
 
 TEST(NestedSpaceTest, MembersOfALoneNestedSpaceCollideWithEachOther) {
     // Nothing else in the world: the space meets nothing in the root space.
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Space* space = sim->createSpace();
     Solid* a = sim->createSolid(false, Matrix44(), space);
     a->addSphere(0.5f, Matrix44(), defaultMaterial);
@@ -271,7 +271,7 @@ TEST(NestedSpaceTest, MembersOfALoneNestedSpaceCollideWithEachOther) {
 }
 
 TEST(NestedSpaceTest, EachPairInsideANestedSpaceIsCollidedOncePerStep) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* ground = sim->createSolid(true, pelktest::at(0, -5, 0));
     float abcd[4] = {0, 1, 0, -5};
     ground->addPlane(abcd, defaultMaterial);

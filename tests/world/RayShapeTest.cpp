@@ -11,7 +11,7 @@
 
 using namespace pelk;
 using pelktest::at;
-using pelktest::makeSimulator;
+using pelktest::makeQuietSimulator;
 
 namespace {
 
@@ -36,7 +36,7 @@ class RayShapeTest : public testing::TestWithParam<RayCase> {};
 
 TEST_P(RayShapeTest, RayLiesWhereItsOriginAndDirectionSay) {
     const RayCase& c = GetParam();
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* sensor = sim->createSolid(!c.dynamicSensor, c.pose);
     sensor->addRay(c.origin, c.direction, 5.0f, c.offset, defaultMaterial);
     auto box = [&](const Point3& p) {
@@ -83,7 +83,7 @@ public:
 // the depth being the distance from the ray's start, and nothing is pushed,
 // however far along the ray the crossing is.
 TEST(RayShapeTest, RayIsASensorThatPushesNothing) {
-    auto sim = makeSimulator(Vec3(0, -10, 0));
+    auto sim = makeQuietSimulator(Vec3(0, -10, 0));
     Solid* ground = sim->createSolid(true, Matrix44());
     ground->addBox(Vec3(20, 1, 20), at(0, -0.5f, 0), defaultMaterial);
     Solid* sensor = sim->createSolid(true, at(0, 0.5f, 0));

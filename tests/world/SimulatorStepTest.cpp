@@ -5,11 +5,12 @@
 #include <functional>
 #include <vector>
 
+#include "pelk/world/EngineSolid.h"
 #include "pelk/world/PhysicsListener.h"
 #include "support/PelkTestSupport.h"
 
 using namespace pelk;
-using pelktest::makeSimulator;
+using pelktest::makeQuietSimulator;
 
 namespace {
 
@@ -32,7 +33,7 @@ class StepCountTest : public testing::TestWithParam<StepCase> {};
 
 TEST_P(StepCountTest, RunsWholeStepsAndCarriesTheRest) {
     const StepCase& c = GetParam();
-    auto sim = makeSimulator(Vec3(0, kGravity, 0), c.step);
+    auto sim = makeQuietSimulator(Vec3(0, kGravity, 0), c.step);
     sim->setStepCapEnabled(c.cap);
     Solid* ball = pelktest::makeBall(*sim);
     for (float e : c.elapsed) {
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<StepCase>& info) { return info.param.name; });
 
 TEST(StepSizeTest, NewStepSizeActsFromTheNextStep) {
-    auto sim = makeSimulator(Vec3(0, kGravity, 0), 0.0167f);
+    auto sim = makeQuietSimulator(Vec3(0, kGravity, 0), 0.0167f);
     sim->setStepSize(0.01f);
     EXPECT_FLOAT_EQ(sim->getStepSize(), 0.01f);
     Solid* ball = pelktest::makeBall(*sim);
@@ -64,7 +65,7 @@ TEST(StepSizeTest, NewStepSizeActsFromTheNextStep) {
 }
 
 TEST(PosePushTest, ModifiedTransformReachesTheEngineBeforeTheFirstStep) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* ball = pelktest::makeBall(*sim);
     sim->advance(0.0f);
     EXPECT_FALSE(ball->getTransform().modified);
@@ -76,7 +77,7 @@ TEST(PosePushTest, ModifiedTransformReachesTheEngineBeforeTheFirstStep) {
 }
 
 TEST(PosePushTest, TransformWithoutMarkStaysOutOfTheEngine) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* ball = pelktest::makeBall(*sim);
     sim->advance(0.0f);
 
@@ -103,7 +104,7 @@ class LinearLimitTest : public testing::TestWithParam<LimitCase> {};
 
 TEST_P(LinearLimitTest, EachComponentStaysWithinTheLimitBothWays) {
     const LimitCase& c = GetParam();
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* ball = pelktest::makeBall(*sim);
     ball->setWorldLinearVelocity(c.velocity);
     sim->advance(0.01f);
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LimitCase>& info) { return info.param.name; });
 
 TEST(AngularLimitTest, EachComponentStaysWithinTheLimitBothWays) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     sim->setMaxAngularSpeed(500.0f);
     Solid* ball = pelktest::makeBall(*sim);
     ball->setWorldAngularVelocity(Vec3(-900, 100, 700));
@@ -162,13 +163,14 @@ public:
 };
 
 TEST(ContactNotifyTest, TheListenerDecidesAndNoListenerAccepts) {
-    auto sim = makeSimulator();
+    auto sim = makeQuietSimulator();
     Solid* s = pelktest::makeBall(*sim);
-    EXPECT_TRUE(s->notifyContact(ContactEvent()));
+    auto* engineSide = static_cast<EngineSolid*>(s);
+    EXPECT_TRUE(engineSide->notifyContact(ContactEvent()));
     RejectingListener listener;
     s->setListener(&listener);
     EXPECT_TRUE(s->hasListener());
-    EXPECT_FALSE(s->notifyContact(ContactEvent()));
+    EXPECT_FALSE(engineSide->notifyContact(ContactEvent()));
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ protected:
     void separateAxes(const char* where, int fixed, int other);
 
 private:
-    friend class Simulator;  // numbers joints and puts their load back
+    friend class EngineSimulator;  // numbers joints and puts their load back
 
     float kd = 0.5f;
     float ks = 0.5f;

@@ -48,7 +48,7 @@ protected:
     }
 
 private:
-    friend class Simulator;
+    friend class EngineSimulator;
     std::uint64_t serial_ = 0;
     // The owning simulator's state version; null until it takes the motor.
     std::uint64_t* stateVersion_ = nullptr;

@@ -16,11 +16,10 @@ namespace pelk {
 
 class PhysicsListener;
 class Space;
-struct ContactEvent;
 
 // One rigid object: a pose, collision shapes and, unless static, a body that
-// the engine moves. The engine side implements the pure operations. Created
-// and destroyed by the simulator only.
+// the engine moves. This is what a user of the layer calls; each engine
+// implements the pure operations. Created and destroyed by the simulator only.
 //
 // Pose protocol: writing the transform through getTransform() marks it
 // modified; the simulator pushes a modified pose to the engine at the start of
@@ -36,12 +35,6 @@ public:
     Solid(const Solid&) = delete;
     Solid& operator=(const Solid&) = delete;
 
-    // Copies the engine's pose into the transform and clears its mark. An
-    // engine may skip the copy when the pose cannot have changed since the
-    // last one and the transform is unmarked: the result is the same.
-    virtual void syncTransformFromEngine() = 0;
-    // Makes the engine use the transform as the pose; leaves the mark alone.
-    virtual void applyTransformToEngine() = 0;
     virtual void setStatic(bool makeStatic) = 0;
     virtual void setSpace(Space* space) = 0;
     virtual void setAsleep(bool sleep) = 0;
@@ -114,16 +107,12 @@ public:
 
     void setListener(PhysicsListener* listener) { listener_ = listener; }
     bool hasListener() const { return listener_ != nullptr; }
-    // The listener's answer, or true when none is attached.
-    bool notifyContact(const ContactEvent& event);
 
     // A force with a non-finite vector, point or duration is refused with a
     // warning, so the engine never receives one.
     void queueForce(const TimedForce& force);
     void pushWorldForce(const Vec3& f, float duration);
     void pushWorldTorque(const Vec3& t, float duration);
-    // One step's share of every queued force; called by the simulator.
-    void applyQueuedForces(float stepSize);
     size_t getNumQueuedForces() const { return forces_.size(); }
     const std::vector<TimedForce>& getQueuedForces() const { return forces_; }
 
@@ -131,26 +120,22 @@ public:
     // simulator takes the solid.
     std::uint64_t getSerial() const { return serial_; }
 
-protected:
-    // Hands one force to the engine for the current step (dynamic solids only).
-    virtual void applyForceToEngine(const TimedForce& force) = 0;
-
-    void setStaticFlag(bool isStatic) { isStatic_ = isStatic; }
-
-    // Every change to what a captured state holds of the solid (pose,
-    // velocities, sleep, shapes, space, being static, queued forces) counts
-    // here, in the owning simulator's state version.
+private:
+    // Counts a change to what a captured state holds of the solid in the
+    // owning simulator's state version.
     void noteStateChange() {
         if (stateVersion_ != nullptr) {
             ++*stateVersion_;
         }
     }
 
-private:
     // First, beside the object's start: the collision pass asks every
     // touching pair for its listeners.
     PhysicsListener* listener_ = nullptr;
-    friend class Simulator;  // numbers solids and puts their queues back
+    // The engine's side of a solid (its hooks), and the simulator that numbers
+    // solids and puts their queues back.
+    friend class EngineSolid;
+    friend class EngineSimulator;
 
     std::vector<TimedForce> forces_;
     Matrix44 transform_;

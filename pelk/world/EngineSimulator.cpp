@@ -1,4 +1,4 @@
-#include "pelk/world/Simulator.h"
+#include "pelk/world/EngineSimulator.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +13,7 @@
 #include "pelk/motors/SpringMotor.h"
 #include "pelk/rules/Finite.h"
 #include "pelk/world/DestructionListener.h"
+#include "pelk/world/EngineSolid.h"
 #include "pelk/world/Solid.h"
 #include "pelk/world/Space.h"
 #include "pelk/world/StepListener.h"
@@ -57,6 +58,11 @@ void deleteAllFromBack(std::vector<T*>& list) {
 std::uint64_t nextSimulatorId() {
     static std::atomic<std::uint64_t> counter{0};
     return ++counter;
+}
+
+// Every solid a simulator holds was made by its engine.
+EngineSolid& engineSide(Solid* s) {
+    return *static_cast<EngineSolid*>(s);
 }
 
 float clampComponent(float v, float limit) {
@@ -116,7 +122,7 @@ void applyLimits(Joint* joint, const JointData& j) {
 
 }  // namespace
 
-Simulator::Simulator(float stepSize) : stepSize_(stepSize), id_(nextSimulatorId()) {
+EngineSimulator::EngineSimulator(float stepSize) : stepSize_(stepSize), id_(nextSimulatorId()) {
     if (!isUsableStepSize(stepSize)) {
         logWarning("pelk::Simulator::Simulator", "Step size must be a positive number; using " +
                                                      std::to_string(kFallbackStepSize));
@@ -124,23 +130,23 @@ Simulator::Simulator(float stepSize) : stepSize_(stepSize), id_(nextSimulatorId(
     }
 }
 
-Simulator::~Simulator() {
+EngineSimulator::~EngineSimulator() {
     destroyAllObjects();
 }
 
-void Simulator::setSleepTendency(float s) {
+void EngineSimulator::setSleepTendency(float s) {
     sleepTendency_ = s;
 }
 
-void Simulator::setSolverQuality(SolverQuality q) {
+void EngineSimulator::setSolverQuality(SolverQuality q) {
     solverQuality_ = q;
 }
 
-void Simulator::releaseResources() {
+void EngineSimulator::releaseResources() {
     destroyAllObjects();
 }
 
-void Simulator::setStepSize(float stepSize) {
+void EngineSimulator::setStepSize(float stepSize) {
     if (!isUsableStepSize(stepSize)) {
         logWarning("pelk::Simulator::setStepSize",
                    "Step size must be a positive number; keeping the current one");
@@ -149,7 +155,7 @@ void Simulator::setStepSize(float stepSize) {
     stepSize_ = stepSize;
 }
 
-void Simulator::setMaxLinearSpeed(float speed) {
+void EngineSimulator::setMaxLinearSpeed(float speed) {
     if (!isFinite(speed) || speed < 0.0f) {
         logWarning("pelk::Simulator::setMaxLinearSpeed",
                    "Speed limit must be a finite, non-negative number; keeping the current one");
@@ -158,7 +164,7 @@ void Simulator::setMaxLinearSpeed(float speed) {
     maxLinearSpeed_ = speed;
 }
 
-void Simulator::setMaxAngularSpeed(float speed) {
+void EngineSimulator::setMaxAngularSpeed(float speed) {
     if (!isFinite(speed) || speed < 0.0f) {
         logWarning("pelk::Simulator::setMaxAngularSpeed",
                    "Speed limit must be a finite, non-negative number; keeping the current one");
@@ -167,7 +173,7 @@ void Simulator::setMaxAngularSpeed(float speed) {
     maxAngularSpeed_ = speed;
 }
 
-void Simulator::advance(float elapsed) {
+void EngineSimulator::advance(float elapsed) {
     if (!isFinite(elapsed) || elapsed < 0.0f) {
         // A NaN would freeze the accumulator for good and an infinite time
         // would never run out without the step cap.
@@ -188,14 +194,14 @@ void Simulator::advance(float elapsed) {
     }
 }
 
-void Simulator::step() {
+void EngineSimulator::step() {
     pushPendingPoses();
     restartAdvanceStatistics();
     stepOnce();
     finishStep();
 }
 
-void Simulator::restartAdvanceStatistics() {
+void EngineSimulator::restartAdvanceStatistics() {
     // The counts stay those of the last step when a call runs none.
     lastAdvance_.collisionNanoseconds = 0;
     lastAdvance_.solverNanoseconds = 0;
@@ -204,18 +210,18 @@ void Simulator::restartAdvanceStatistics() {
     lastAdvance_.steps = 0;
 }
 
-void Simulator::pushPendingPoses() {
+void EngineSimulator::pushPendingPoses() {
     for (size_t i = 0; i < solids_.size(); ++i) {
         Matrix44& transform = solids_[i]->getTransform();
         if (transform.modified) {
-            solids_[i]->applyTransformToEngine();
+            engineSide(solids_[i]).applyTransformToEngine();
             transform.modified = false;
             ++stateVersion_;
         }
     }
 }
 
-SimulatorClock Simulator::getClock() const {
+SimulatorClock EngineSimulator::getClock() const {
     SimulatorClock clock;
     clock.stepCount = stepCount_;
     clock.simulatedTime = simulatedTime_;
@@ -223,7 +229,7 @@ SimulatorClock Simulator::getClock() const {
     return clock;
 }
 
-void Simulator::finishStep() {
+void EngineSimulator::finishStep() {
     ++stepCount_;
     simulatedTime_ += stepSize_;
     if (stepListener_ != nullptr) {
@@ -231,7 +237,7 @@ void Simulator::finishStep() {
     }
 }
 
-void Simulator::setStatisticsEnabled(bool on) {
+void EngineSimulator::setStatisticsEnabled(bool on) {
     statisticsEnabled_ = on;
     if (!on) {
         const size_t steps = lastAdvance_.steps;
@@ -241,7 +247,7 @@ void Simulator::setStatisticsEnabled(bool on) {
     }
 }
 
-void Simulator::setContactRecording(bool on) {
+void EngineSimulator::setContactRecording(bool on) {
     if (on && !contactRecording_) {
         restingContactsUnknown_ = true;
     }
@@ -253,7 +259,7 @@ void Simulator::setContactRecording(bool on) {
     }
 }
 
-void Simulator::stepOnce() {
+void EngineSimulator::stepOnce() {
     // A listener may switch statistics during the step: the step is measured
     // only when they are on from its start to its end.
     const bool measuring = statisticsEnabled_;
@@ -264,7 +270,7 @@ void Simulator::stepOnce() {
     }
     for (size_t i = 0; i < solids_.size(); ++i) {
         if (solids_[i]->getNumQueuedForces() != 0) {
-            solids_[i]->applyQueuedForces(stepSize_);
+            engineSide(solids_[i]).applyQueuedForces(stepSize_);
             ++stateVersion_;
         }
     }
@@ -284,7 +290,7 @@ void Simulator::stepOnce() {
         } else {
             ++counts.sleeping;
         }
-        s->syncTransformFromEngine();
+        engineSide(s).syncTransformFromEngine();
     }
     previousContacts_.clear();
     if (contactRecording_) {
@@ -296,7 +302,7 @@ void Simulator::stepOnce() {
     ++lastAdvance_.steps;
 }
 
-void Simulator::beginContacts() {
+void EngineSimulator::beginContacts() {
     madeContacts_ = 0;
     engineCollision_ = StepClock::duration::zero();
     engineSolver_ = StepClock::duration::zero();
@@ -309,7 +315,7 @@ void Simulator::beginContacts() {
     restingContacts_ = 0;
 }
 
-void Simulator::finishStepStatistics(StepClock::time_point start, const SolidCounts& counts) {
+void EngineSimulator::finishStepStatistics(StepClock::time_point start, const SolidCounts& counts) {
     const std::int64_t total =
         std::chrono::duration_cast<std::chrono::nanoseconds>(StepClock::now() - start).count();
     // Clamped, so that the parts never exceed the whole whatever an engine
@@ -347,12 +353,12 @@ void Simulator::finishStepStatistics(StepClock::time_point start, const SolidCou
     advance.steps = steps;
 }
 
-void Simulator::reportEngineTimes(StepClock::duration collision, StepClock::duration solver) {
+void EngineSimulator::reportEngineTimes(StepClock::duration collision, StepClock::duration solver) {
     engineCollision_ = collision;
     engineSolver_ = solver;
 }
 
-void Simulator::recordContact(const ContactEvent& contact) {
+void EngineSimulator::recordContact(const ContactEvent& contact) {
     if (!contactRecording_) {
         return;
     }
@@ -368,7 +374,7 @@ void Simulator::recordContact(const ContactEvent& contact) {
     contacts_.push_back(contact);
 }
 
-void Simulator::recordRestingContact(const ContactEvent& contact) {
+void EngineSimulator::recordRestingContact(const ContactEvent& contact) {
     if (!contactRecording_) {
         return;
     }
@@ -380,7 +386,7 @@ void Simulator::recordRestingContact(const ContactEvent& contact) {
     ++restingContacts_;
 }
 
-void Simulator::keepRestingContacts() {
+void EngineSimulator::keepRestingContacts() {
     if (!contactRecording_) {
         return;
     }
@@ -399,7 +405,7 @@ void Simulator::keepRestingContacts() {
     restingContacts_ = contacts_.size();
 }
 
-void Simulator::forgetContactsOf(const Solid* s) {
+void EngineSimulator::forgetContactsOf(const Solid* s) {
     auto touches = [s](const ContactEvent& c) { return c.solid == s || c.otherSolid == s; };
     size_t kept = 0;
     size_t keptResting = 0;
@@ -419,7 +425,7 @@ void Simulator::forgetContactsOf(const Solid* s) {
         previousContacts_.end());
 }
 
-void Simulator::breakJoints() {
+void EngineSimulator::breakJoints() {
     // Measure every joint before anyone hears of a break: a listener may
     // destroy solids, joints and motors, and the pass must not walk a list
     // that changes under it.
@@ -445,7 +451,7 @@ void Simulator::breakJoints() {
     }
 }
 
-void Simulator::retireJoint(Joint* joint) {
+void EngineSimulator::retireJoint(Joint* joint) {
     const auto it = std::find(joints_.begin(), joints_.end(), joint);
     if (it == joints_.end()) {
         return;
@@ -463,7 +469,7 @@ void Simulator::retireJoint(Joint* joint) {
     delete joint;
 }
 
-void Simulator::limitVelocities(Solid* s) {
+void EngineSimulator::limitVelocities(Solid* s) {
     const Vec3 v = s->getWorldLinearVelocity();
     const Vec3 limitedV(clampComponent(v.x, maxLinearSpeed_), clampComponent(v.y, maxLinearSpeed_),
                         clampComponent(v.z, maxLinearSpeed_));
@@ -479,7 +485,7 @@ void Simulator::limitVelocities(Solid* s) {
     }
 }
 
-void Simulator::destroyMotorsDrivingJoint(Joint* j) {
+void EngineSimulator::destroyMotorsDrivingJoint(Joint* j) {
     size_t p = 0;
     while (p < motors_.size()) {
         if (motors_[p]->drivesJoint(j)) {
@@ -493,7 +499,7 @@ void Simulator::destroyMotorsDrivingJoint(Joint* j) {
     }
 }
 
-void Simulator::destroySolid(Solid* s) {
+void EngineSimulator::destroySolid(Solid* s) {
     if (s == nullptr) {
         return;
     }
@@ -539,13 +545,13 @@ void Simulator::destroySolid(Solid* s) {
     delete s;
 }
 
-void Simulator::destroyJoint(Joint* j) {
+void EngineSimulator::destroyJoint(Joint* j) {
     if (j != nullptr) {
         retireJoint(j);
     }
 }
 
-void Simulator::destroyMotor(Motor* m) {
+void EngineSimulator::destroyMotor(Motor* m) {
     auto it = std::find(motors_.begin(), motors_.end(), m);
     if (it == motors_.end()) {
         return;
@@ -555,7 +561,7 @@ void Simulator::destroyMotor(Motor* m) {
     delete m;
 }
 
-SpringMotor* Simulator::createSpringMotor(Solid* s) {
+SpringMotor* EngineSimulator::createSpringMotor(Solid* s) {
     if (s == nullptr || std::find(solids_.begin(), solids_.end(), s) == solids_.end()) {
         logError("pelk::Simulator::createSpringMotor",
                  "Solid does not belong to this Simulator; no motor created");
@@ -566,7 +572,7 @@ SpringMotor* Simulator::createSpringMotor(Solid* s) {
     return motor;
 }
 
-BlueprintInstance Simulator::instantiateBlueprint(const Blueprint& bp) {
+BlueprintInstance EngineSimulator::instantiateBlueprint(const Blueprint& bp) {
     BlueprintInstance instance;
 
     for (const auto& [name, d] : bp.getSolids()) {
@@ -633,7 +639,7 @@ BlueprintInstance Simulator::instantiateBlueprint(const Blueprint& bp) {
     return instance;
 }
 
-Joint* Simulator::createJoint(const JointData& j, Solid* s1, Solid* s2) {
+Joint* EngineSimulator::createJoint(const JointData& j, Solid* s1, Solid* s2) {
     switch (j.type) {
         case HINGE_JOINT:
             return createHingeJoint(s1, s2, j.anchor, j.axes[0]);
@@ -653,7 +659,7 @@ Joint* Simulator::createJoint(const JointData& j, Solid* s1, Solid* s2) {
     return nullptr;
 }
 
-void Simulator::destroyAllObjects() {
+void EngineSimulator::destroyAllObjects() {
     ++stateVersion_;
     contacts_.clear();
     previousContacts_.clear();
@@ -671,7 +677,7 @@ void Simulator::destroyAllObjects() {
     deleteAllFromBack(spaces_);
 }
 
-void Simulator::registerSolid(Solid* s) {
+void EngineSimulator::registerSolid(Solid* s) {
     if (s != nullptr) {
         s->serial_ = nextSerial_++;
         s->stateVersion_ = &stateVersion_;
@@ -680,7 +686,7 @@ void Simulator::registerSolid(Solid* s) {
     }
 }
 
-void Simulator::registerJoint(Joint* j) {
+void EngineSimulator::registerJoint(Joint* j) {
     if (j != nullptr) {
         j->serial = nextSerial_++;
         joints_.push_back(j);
@@ -688,7 +694,7 @@ void Simulator::registerJoint(Joint* j) {
     }
 }
 
-void Simulator::registerMotor(Motor* m) {
+void EngineSimulator::registerMotor(Motor* m) {
     if (m != nullptr) {
         m->serial_ = nextSerial_++;
         m->stateVersion_ = &stateVersion_;
@@ -697,7 +703,7 @@ void Simulator::registerMotor(Motor* m) {
     }
 }
 
-void Simulator::registerSpace(Space* s) {
+void EngineSimulator::registerSpace(Space* s) {
     if (s != nullptr) {
         spaces_.push_back(s);
         ++stateVersion_;
