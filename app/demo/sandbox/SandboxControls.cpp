@@ -2,10 +2,14 @@
 
 #include "app/demo/scene/FireEntity.h"
 #include "app/demo/scene/PhysicalEntity.h"
+#include "app/demo/scene/SceneContext.h"
 #include "app/shell/InputKey.h"
 #include "pelk/world/Simulator.h"
 
-SandboxControls::SandboxControls(SandboxHost& host) : host(host), watcher(host.getBlueprintFile()) {
+SandboxControls::SandboxControls(SandboxHost& host)
+    : host(host),
+      watcher(host.getBlueprintFile()),
+      history(SceneContext::getInstance().getFireTally()) {
     history.attach(host.getSimulator());
 }
 

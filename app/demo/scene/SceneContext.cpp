@@ -121,7 +121,7 @@ void SceneContext::removeFinished() {
             continue;
         }
         if (entity->getKind() == FIRE_ENTITY) {
-            ++burntOutFires;
+            burntOutFires.countOne();
             if (static_cast<FireEntity*>(entity)->getLight() != nullptr) {
                 --lightCount;
             }

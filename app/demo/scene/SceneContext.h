@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/demo/scene/FireHost.h"
+#include "app/demo/scene/FireTally.h"
 #include "pelk/math/Vec3.h"
 #include "pelk/world/DestructionListener.h"
 
@@ -62,7 +63,8 @@ public:
     // Removes the first finished entity, if any: at most one per call.
     void removeFinished();
     // Fires removed by removeFinished since the process started.
-    std::uint64_t getBurntOutFires() const { return burntOutFires; }
+    std::uint64_t getBurntOutFires() const { return burntOutFires.getCount(); }
+    const FireTally& getFireTally() const { return burntOutFires; }
 
     // A new scene node under the root, remembered as part of the scene: the
     // nodes of solids, fires and the scene light. A finished fire's node
@@ -87,6 +89,6 @@ private:
     std::vector<PhysicalEntity*>* entities = nullptr;
     int lightCount = 0;
     int lightRequests = 0;
-    std::uint64_t burntOutFires = 0;
+    FireTally burntOutFires;
     std::vector<Ogre::SceneNode*> nodes;
 };
