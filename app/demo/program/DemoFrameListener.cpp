@@ -126,12 +126,6 @@ void DemoFrameListener::removeParticipant(const FrameParticipant& participant) {
                 turns.end());
 }
 
-bool DemoFrameListener::takesPart(FramePart part, const FrameParticipant& participant) const {
-    return std::any_of(turns.begin(), turns.end(), [&](const Turn& t) {
-        return t.part == part && t.participant == &participant;
-    });
-}
-
 void DemoFrameListener::setSandbox(FrameParticipant* controls) {
     if (sandbox != nullptr) {
         removeParticipant(*sandbox);

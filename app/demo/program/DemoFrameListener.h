@@ -58,7 +58,8 @@ public:
 
     // The listener's own share of a frame: its keys, the player's mouse, the
     // world advanced by the frame's time (unless the sandbox advances it),
-    // the entities updated.
+    // the entities updated; before its keys and before the views' keys, the
+    // followed scene caught up with.
     bool takePart(FramePart part, FrameState& frame) override;
 
     // The participant takes its turn in `part` of every frame from now on,
@@ -66,7 +67,6 @@ public:
     void addParticipant(FramePart part, FrameParticipant& participant);
     void removeParticipant(FramePart part, const FrameParticipant& participant);
     void removeParticipant(const FrameParticipant& participant);
-    bool takesPart(FramePart part, const FrameParticipant& participant) const;
 
     // The sandbox's controls take part in every frame from now on: their
     // keys after the demo's own, the world advanced as they say, their panels
