@@ -217,7 +217,7 @@ void StateRecorder::removePart(RecorderPart& part) {
 size_t StateRecorder::getMemoryBytes() const {
     size_t bytes = sizeof(*this) + entries_.capacity() * sizeof(Entry) +
                    freeStates_.capacity() * sizeof(std::uint32_t) +
-                   parts_.capacity() * sizeof(RecorderPart*) +
+                   parts_.capacity() * sizeof(void*) +
                    (states_.capacity() - states_.size()) * sizeof(Capture);
     for (const Capture& capture : states_) {
         bytes += capture.state.getMemoryBytes() + sizeof(Capture) - sizeof(SimulatorState);

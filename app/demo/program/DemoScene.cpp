@@ -268,8 +268,9 @@ void DemoScene::check(const pelk::Blueprint& candidate) {
         for (const auto& [param, value] : solid.params) {
             if (param == "mesh" && !value.empty() && !meshes.resourceExists(value) &&
                 !resources.resourceExistsInAnyGroup(value)) {
-                pelk::logError("DemoApplication::reloadBlueprint",
-                               "Cannot find mesh " + value + " for solid " + name);
+                std::string message = "Cannot find mesh ";
+                message.append(value).append(" for solid ").append(name);
+                pelk::logError("DemoApplication::reloadBlueprint", message);
             }
         }
     }
