@@ -16,10 +16,10 @@
 #include "BlueprintFile.h"
 #include "PelkScene.h"
 #include "PileLayout.h"
-#include "app/demo/sandbox/PhysicsHistory.h"
 #include "pelk/blueprint/Blueprint.h"
 #include "pelk/blueprint/BlueprintManager.h"
 #include "pelk/state/SimulatorState.h"
+#include "pelk/state/StateRecorder.h"
 #include "pelk/world/CompactHeap.h"
 #include "pelk/world/Material.h"
 #include "pelk/world/Simulator.h"
@@ -105,7 +105,7 @@ double largestDrift(const pelk::Simulator& a, const pelk::Simulator& b) {
 // Times the same frames of two copies of one world, the second recorded
 // step by step, alternately.
 void timeRecording(benchmark::State& state, pelk::Simulator& plain, pelk::Simulator& recorded,
-                   const PhysicsHistory& history, float frameTime) {
+                   const pelk::StateRecorder& history, float frameTime) {
     double plainMicros = 0.0;
     double recordedMicros = 0.0;
     const std::uint64_t stepsBefore = recorded.getStepCount();
@@ -137,7 +137,7 @@ void BM_HistoryRecording(benchmark::State& state) {
     const int warmUpFrames = static_cast<int>(state.range(0));
     std::unique_ptr<pelk::Simulator> plain = shippedScene();
     std::unique_ptr<pelk::Simulator> recorded = shippedScene();
-    PhysicsHistory history;
+    pelk::StateRecorder history;
     history.attach(recorded.get());
     for (int i = 0; i < warmUpFrames; ++i) {
         plain->advance(kFrameTime);
@@ -153,7 +153,7 @@ void BM_HistoryRecordingPile(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     std::unique_ptr<pelk::Simulator> plain(buildPelkScene(pileLayout(count)));
     std::unique_ptr<pelk::Simulator> recorded(buildPelkScene(pileLayout(count)));
-    PhysicsHistory history(1.0f);
+    pelk::StateRecorder history(1.0f);
     history.attach(recorded.get());
     for (int i = 0; i < kPileWarmUpSteps; ++i) {
         plain->advance(kStepSize);
@@ -218,7 +218,7 @@ void BM_HistoryAttach(benchmark::State& state) {
         state.SkipWithError("cannot write the blueprint file");
         return;
     }
-    PhysicsHistory history;
+    pelk::StateRecorder history;
     double attachMicros = 0.0;
     for (auto _ : state) {
         const double t0 = threadMicros();
@@ -259,7 +259,7 @@ void BM_CaptureShippedScene(benchmark::State& state) {
 void BM_HistoryMemory(benchmark::State& state) {
     for (auto _ : state) {
         std::unique_ptr<pelk::Simulator> simulator = shippedScene();
-        PhysicsHistory history;
+        pelk::StateRecorder history;
         history.attach(simulator.get());
         while (history.getSize() < history.getCapacity()) {
             simulator->advance(kFrameTime);

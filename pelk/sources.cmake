@@ -38,9 +38,11 @@ set(PELK_PUBLIC_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/motors/SpringKind.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/motors/SpringMotor.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/state/EngineState.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/state/RecorderPart.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/state/RestoreReport.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/state/SimulatorClock.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/state/SimulatorState.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/state/StateRecorder.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/CompactHeap.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/ContactEvent.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/DestructionListener.h
@@ -95,6 +97,7 @@ set(PELK_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/xml/XmlPath.h
     ${CMAKE_CURRENT_LIST_DIR}/state/SimulatorCapture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/state/SimulatorState.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/state/StateRecorder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/debug/DebugDraw.cpp
     ${CMAKE_CURRENT_LIST_DIR}/debug/DebugGeometry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/debug/DebugGeometry.h

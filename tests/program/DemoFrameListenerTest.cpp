@@ -3,12 +3,19 @@
 #include <OgreSceneNode.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/demo/frame/FrameParticipant.h"
+#include "app/demo/frame/FrameState.h"
 #include "app/demo/program/DemoFrameListener.h"
+#include "app/demo/program/SceneSource.h"
 #include "app/demo/scene/FireEntity.h"
 #include "app/demo/scene/FlammableEntity.h"
 #include "app/demo/scene/Player.h"
@@ -242,6 +249,151 @@ TEST_F(ListenerTest, FinishedFiresAreRemovedOnePerFrame) {
     const size_t before = entities.size();
     ASSERT_TRUE(frame({}, 0.0F));
     EXPECT_EQ(entities.size(), before - 1);
+}
+
+// ---------------------------------------------------------------- the frame's turns
+
+const char* nameOf(FramePart part) {
+    switch (part) {
+        case FramePart::KEYS:
+            return "keys";
+        case FramePart::CONTROLS:
+            return "controls";
+        case FramePart::SWITCHES:
+            return "switches";
+        case FramePart::MOUSE:
+            return "mouse";
+        case FramePart::ADVANCE:
+            return "advance";
+        case FramePart::ENTITIES:
+            return "entities";
+        case FramePart::PANELS:
+            return "panels";
+        case FramePart::VIEWS:
+            return "views";
+    }
+    return "?";
+}
+
+// A participant of the test's own: notes every turn it takes, with the time
+// the entities advance by as it sees it; at ADVANCE it may set that time, and
+// at one part it may end the loop.
+class Noting : public FrameParticipant {
+public:
+    Noting(std::string name, std::vector<std::string>& notes)
+        : name(std::move(name)), notes(notes) {}
+
+    bool takePart(FramePart part, FrameState& frame) override {
+        if (part == FramePart::ADVANCE && worldDt >= 0.0F) {
+            frame.worldDt = worldDt;
+        }
+        notes.push_back(name + " " + nameOf(part) + " " + std::to_string(frame.worldDt));
+        if (part == FramePart::CONTROLS && onControls) {
+            onControls();
+        }
+        return part != endsAt;
+    }
+
+    std::string name;
+    std::vector<std::string>& notes;
+    float worldDt = -1.0F;
+    FramePart endsAt = static_cast<FramePart>(-1);
+    std::function<void()> onControls;
+};
+
+TEST_F(ListenerTest, ParticipantsTakeTheirTurnsPartByPartInTheOrderTheyWereAdded) {
+    std::vector<std::string> notes;
+    Noting late("late", notes);
+    Noting first("first", notes);
+    Noting second("second", notes);
+    Noting sandbox("sandbox", notes);
+    sandbox.worldDt = 0.25F;
+    listener->addParticipant(FramePart::VIEWS, late);
+    listener->addParticipant(FramePart::SWITCHES, first);
+    listener->addParticipant(FramePart::SWITCHES, second);
+    listener->setSandbox(&sandbox);
+    EXPECT_EQ(listener->getSandbox(), &sandbox);
+
+    const std::uint64_t steps = simulator->getStepCount();
+    ASSERT_TRUE(frame({}, 0.1F));
+    EXPECT_EQ(notes,
+              (std::vector<std::string>{"sandbox controls 0.100000", "first switches 0.100000",
+                                        "second switches 0.100000", "sandbox advance 0.250000",
+                                        "sandbox panels 0.250000", "late views 0.250000"}));
+    EXPECT_EQ(simulator->getStepCount(), steps) << "the sandbox advances the world instead";
+
+    // Without the sandbox the listener advances the world by the frame time.
+    notes.clear();
+    listener->setSandbox(nullptr);
+    listener->removeParticipant(second);
+    ASSERT_TRUE(frame({}, 0.1F));
+    EXPECT_EQ(notes, (std::vector<std::string>{"first switches 0.100000", "late views 0.100000"}));
+    EXPECT_GT(simulator->getStepCount(), steps);
+    EXPECT_EQ(listener->getSandbox(), nullptr);
+}
+
+TEST_F(ListenerTest, EscapeOrAParticipantEndsTheLoopBeforeTheRestOfTheFrame) {
+    std::vector<std::string> notes;
+    Noting controls("controls", notes);
+    listener->addParticipant(FramePart::CONTROLS, controls);
+    EXPECT_FALSE(frame({KC_ESCAPE}, 0.1F));
+    EXPECT_TRUE(notes.empty()) << "Escape ends the frame with the listener's own keys";
+
+    controls.endsAt = FramePart::CONTROLS;
+    const std::uint64_t steps = simulator->getStepCount();
+    EXPECT_FALSE(frame({}, 0.1F));
+    EXPECT_EQ(notes, std::vector<std::string>{"controls controls 0.100000"});
+    EXPECT_EQ(simulator->getStepCount(), steps) << "nothing moved";
+}
+
+// The scene the listener follows, of the test's own: its build number
+// changes whenever the test makes it show another simulator.
+class TestScene : public SceneSource {
+public:
+    std::uint64_t getBuildNumber() const override { return build; }
+    Player* getPlayer() const override { return player; }
+    pelk::Simulator* getSimulator() const override { return simulator; }
+    const std::map<const pelk::Joint*, std::string>& getJointNames() const override {
+        return names;
+    }
+
+    void show(pelk::Simulator* newSimulator) {
+        simulator = newSimulator;
+        ++build;
+    }
+
+    std::uint64_t build = 7;
+    Player* player = nullptr;
+    pelk::Simulator* simulator = nullptr;
+    std::map<const pelk::Joint*, std::string> names;
+};
+
+TEST_F(ListenerTest, AFollowedSceneBuiltAgainIsDrivenFromTheFramesNextPartOn) {
+    std::unique_ptr<pelk::Simulator> rebuilt(
+        pelk::createSimulator(pelk::Vec3(0.0F, -19.62F, 0.0F), 0.01F));
+    TestScene scene;
+    scene.player = player;
+    scene.simulator = simulator;
+    listener->follow(&scene);
+
+    // Built again by the controls: the same frame advances the new world.
+    std::vector<std::string> notes;
+    Noting controls("controls", notes);
+    controls.onControls = [&] { scene.show(rebuilt.get()); };
+    listener->addParticipant(FramePart::CONTROLS, controls);
+    const std::uint64_t steps = simulator->getStepCount();
+    ASSERT_TRUE(frame({}, 0.1F));
+    EXPECT_EQ(simulator->getStepCount(), steps);
+    EXPECT_GT(rebuilt->getStepCount(), 0U);
+
+    // Built again between frames: the next frame drives it from its start.
+    listener->removeParticipant(controls);
+    scene.show(simulator);
+    const std::uint64_t rebuiltSteps = rebuilt->getStepCount();
+    ASSERT_TRUE(frame({}, 0.1F));
+    EXPECT_GT(simulator->getStepCount(), steps);
+    EXPECT_EQ(rebuilt->getStepCount(), rebuiltSteps);
+    listener->follow(nullptr);
 }
 
 }  // namespace

@@ -1,38 +1,22 @@
 #pragma once
 
-#include <OgreQuaternion.h>
-
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/demo/program/DemoOptions.h"
-#include "app/demo/sandbox/RecentMessages.h"
-#include "app/demo/sandbox/SandboxHost.h"
+#include "app/demo/program/DemoScene.h"
 #include "app/shell/BaseApplication.h"
-#include "pelk/blueprint/Blueprint.h"
-
-namespace pelk {
-class Joint;
-class Simulator;
-struct SolidEntry;
-}  // namespace pelk
 
 class PhysicalEntity;
 class Player;
 class SandboxControls;
 
-// The demo scene: fog, ambient light, one point light, a star sky, the
-// physical objects of the blueprint "vostrel" with their meshes, fires on the
-// solids that start burning, and the player carrying the camera.
-//
-// With stencilShadows in its options (the program vostrel_b), the scene
-// manager also draws additive stencil shadows.
-//
-// The scene can be built again as it was after loading (reset), also from
-// the blueprint file read anew (reload); the sandbox controls ask for both.
-class DemoApplication : public BaseApplication, public SandboxHost {
+// A demo program: the demo's scene (DemoScene) in the framework's window,
+// driven frame by frame by the demo's frame listener, with the sandbox's
+// controls taking part in every frame. The application puts them together;
+// none of them knows the application.
+class DemoApplication : public BaseApplication {
 public:
     static constexpr const char* BLUEPRINT_FILE = DemoOptions::DEFAULT_BLUEPRINT_FILE;
     static constexpr const char* BLUEPRINT_NAME = DemoOptions::DEFAULT_BLUEPRINT_NAME;
@@ -41,58 +25,28 @@ public:
     explicit DemoApplication(DemoOptions options = DemoOptions());
     ~DemoApplication() override;
 
-    pelk::Simulator* getSimulator() const override { return simulator; }
-    std::vector<PhysicalEntity*>& getEntities() override { return entities; }
-    Player* getPlayer() const { return player; }
-    const std::string& getBlueprintFile() const override { return options.blueprintFile; }
+    DemoScene& getScene() { return scene; }
+    pelk::Simulator* getSimulator() const { return scene.getSimulator(); }
+    std::vector<PhysicalEntity*>& getEntities() { return scene.getEntities(); }
+    Player* getPlayer() const { return scene.getPlayer(); }
+    const std::string& getBlueprintFile() const { return scene.getBlueprintFile(); }
     // The blueprint the scene is built from: the last one that loaded cleanly
     // (or the one read at start, whatever it held).
-    const pelk::Blueprint& getLoadedBlueprint() const { return blueprint; }
-
-    void resetScene() override;
-    ReloadResult reloadBlueprint() override;
-    ReloadResult openBlueprintFile(const std::string& file) override;
+    const pelk::Blueprint& getLoadedBlueprint() const { return scene.getLoadedBlueprint(); }
     // Made with the frame listener; none before.
     SandboxControls* getSandbox() const { return sandbox.get(); }
 
     // Whether the scene applies the extra scene-manager setting.
-    bool usesStencilShadows() const { return options.stencilShadows; }
-    const DemoOptions& getOptions() const { return options; }
+    bool usesStencilShadows() const { return scene.usesStencilShadows(); }
+    const DemoOptions& getOptions() const { return scene.getOptions(); }
     // The physics layer's latest messages, for showing them on screen.
-    const RecentMessages& getMessages() const { return messages; }
+    const RecentMessages& getMessages() const { return scene.getMessages(); }
 
 protected:
     void createScene() override;
     void createFrameListener() override;
 
 private:
-    static pelk::Simulator* makeSimulator();
-    // Reads the world's file and picks its blueprint: the one named in the
-    // options, or the file's only one when none is named. Empty, with a
-    // message, when there is none to pick.
-    pelk::Blueprint readWorld();
-    // The light, the blueprint's solids and the player, from `blueprint`.
-    void buildScene();
-    // Every entity and scene node of the scene, and the simulator, go; a new
-    // empty simulator takes its place.
-    void clearScene();
-    void setUpLighting();
-    void addSolidEntity(const std::string& name, const pelk::SolidEntry& entry);
-    // Problems the scene would meet building `candidate` that its reading
-    // did not report (instantiation, missing meshes), as messages.
-    void check(const pelk::Blueprint& candidate);
-
-    pelk::Simulator* simulator = nullptr;
-    std::vector<PhysicalEntity*> entities;
-    Player* player = nullptr;
-    DemoOptions options;
-    RecentMessages messages;
-    pelk::Blueprint blueprint;
-    // The camera's way at the shipped start, and at the blueprint's start.
-    Ogre::Quaternion shippedOrientation = Ogre::Quaternion::IDENTITY;
-    Ogre::Quaternion startOrientation = Ogre::Quaternion::IDENTITY;
-    std::vector<pelk::LogRecord> startProblems;
+    DemoScene scene;
     std::unique_ptr<SandboxControls> sandbox;
-    // The blueprint's joints by name, for the inspector.
-    std::map<const pelk::Joint*, std::string> jointNames;
 };

@@ -3,9 +3,11 @@
 #include <OgreCamera.h>
 #include <OgreMath.h>
 
+#include <algorithm>
 #include <chrono>
 
-#include "app/demo/sandbox/SandboxControls.h"
+#include "app/demo/frame/FrameState.h"
+#include "app/demo/program/SceneSource.h"
 #include "app/demo/scene/FlammableEntity.h"
 #include "app/demo/scene/PhysicalEntity.h"
 #include "app/demo/scene/Player.h"
@@ -17,11 +19,6 @@
 
 namespace {
 constexpr float MOUSE_DEGREES_PER_PIXEL = 0.13F;
-
-double secondsNow() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 }  // namespace
 
 DemoFrameListener::DemoFrameListener(Ogre::RenderWindow* window, Player* player,
@@ -34,6 +31,18 @@ DemoFrameListener::DemoFrameListener(Ogre::RenderWindow* window, Player* player,
     enablePanels();
     if (camera != nullptr) {
         debugViews = std::make_unique<DebugViews>(window, camera, simulator, panels.get(), player);
+    }
+    addParticipant(FramePart::KEYS, *this);
+    // Before the views' keys: the controls may have built the scene again.
+    addParticipant(FramePart::SWITCHES, *this);
+    if (debugViews != nullptr) {
+        addParticipant(FramePart::SWITCHES, *debugViews);
+    }
+    addParticipant(FramePart::MOUSE, *this);
+    addParticipant(FramePart::ADVANCE, *this);
+    addParticipant(FramePart::ENTITIES, *this);
+    if (debugViews != nullptr) {
+        addParticipant(FramePart::VIEWS, *debugViews);
     }
 }
 
@@ -53,47 +62,83 @@ bool DemoFrameListener::frameStarted(const Ogre::FrameEvent& event) {
     if (!captureInput()) {
         return false;
     }
-    if (!handleKeys(event)) {
-        return false;
-    }
-    if (sandbox != nullptr) {
-        // May build the scene again, with a new player and simulator.
-        sandbox->handleKeys(snapshot, dt);
-        // Of several files dropped at once, the last one is opened.
-        const std::vector<std::string> dropped = takeDroppedFiles();
-        if (!dropped.empty()) {
-            sandbox->open(dropped.back());
+    FrameState frame{event, dt, snapshot, *inputReader, dt};
+    for (const Turn& turn : turns) {
+        if (!turn.participant->takePart(turn.part, frame)) {
+            return false;
         }
-        sandbox->watchBlueprint(secondsNow());
-    }
-    if (debugViews != nullptr) {
-        debugViews->handleKeys(snapshot);
-    }
-    handlePlayerMouse();
-    float worldDt = dt;
-    if (sandbox != nullptr) {
-        worldDt = sandbox->advanceWorld(dt);
-    } else if (simulator != nullptr) {
-        simulator->advance(dt);
-    }
-    auto updateEntities = [this, worldDt] {
-        // Fires lit during this pass are appended and join in from the next frame.
-        PhysicalEntity::updateAll(entities, worldDt);
-        SceneContext::getInstance().removeFinished();
-    };
-    if (debugViews != nullptr) {
-        debugViews->timeEntities(updateEntities);
-    } else {
-        updateEntities();
-    }
-    if (sandbox != nullptr) {
-        sandbox->applyParticleSpeed(dt, worldDt);
-        sandbox->drawPanels();
-    }
-    if (debugViews != nullptr) {
-        debugViews->frameUpdated(dt);
     }
     return true;
+}
+
+bool DemoFrameListener::takePart(FramePart part, FrameState& frame) {
+    switch (part) {
+        case FramePart::KEYS:
+            catchUpWithScene();
+            return handleKeys(frame.event);
+        case FramePart::SWITCHES:
+            catchUpWithScene();
+            return true;
+        case FramePart::MOUSE:
+            handlePlayerMouse();
+            return true;
+        case FramePart::ADVANCE:
+            if (simulator != nullptr) {
+                simulator->advance(frame.dt);
+            }
+            return true;
+        case FramePart::ENTITIES:
+            updateEntities(frame);
+            return true;
+        default:
+            return true;
+    }
+}
+
+void DemoFrameListener::updateEntities(FrameState& frame) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = frame.timeEntities ? Clock::now() : Clock::time_point();
+    // Fires lit during this pass are appended and join in from the next frame.
+    PhysicalEntity::updateAll(entities, frame.worldDt);
+    SceneContext::getInstance().removeFinished();
+    if (frame.timeEntities) {
+        frame.entitySeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+}
+
+void DemoFrameListener::addParticipant(FramePart part, FrameParticipant& participant) {
+    // After every turn of this part and of the parts before it.
+    const auto after = std::upper_bound(turns.begin(), turns.end(), part,
+                                        [](FramePart p, const Turn& t) { return p < t.part; });
+    turns.insert(after, Turn{part, &participant});
+}
+
+void DemoFrameListener::removeParticipant(FramePart part, const FrameParticipant& participant) {
+    turns.erase(std::remove_if(
+                    turns.begin(), turns.end(),
+                    [&](const Turn& t) { return t.part == part && t.participant == &participant; }),
+                turns.end());
+}
+
+void DemoFrameListener::removeParticipant(const FrameParticipant& participant) {
+    turns.erase(std::remove_if(turns.begin(), turns.end(),
+                               [&](const Turn& t) { return t.participant == &participant; }),
+                turns.end());
+}
+
+void DemoFrameListener::setSandbox(FrameParticipant* controls) {
+    if (sandbox != nullptr) {
+        removeParticipant(*sandbox);
+        addParticipant(FramePart::ADVANCE, *this);
+    }
+    sandbox = controls;
+    if (sandbox != nullptr) {
+        addParticipant(FramePart::CONTROLS, *sandbox);
+        // The sandbox advances the world instead: paused, slow or fast.
+        removeParticipant(FramePart::ADVANCE, *this);
+        addParticipant(FramePart::ADVANCE, *sandbox);
+        addParticipant(FramePart::PANELS, *sandbox);
+    }
 }
 
 void DemoFrameListener::rebind(Player* newPlayer, pelk::Simulator* newSimulator) {
@@ -101,6 +146,28 @@ void DemoFrameListener::rebind(Player* newPlayer, pelk::Simulator* newSimulator)
     simulator = newSimulator;
     if (debugViews != nullptr) {
         debugViews->rebind(newSimulator, newPlayer);
+    }
+}
+
+void DemoFrameListener::follow(const SceneSource* source) {
+    scene = source;
+    if (scene == nullptr) {
+        return;
+    }
+    sceneBuild = scene->getBuildNumber();
+    if (debugViews != nullptr) {
+        debugViews->setJointNames(scene->getJointNames());
+    }
+}
+
+void DemoFrameListener::catchUpWithScene() {
+    if (scene == nullptr || scene->getBuildNumber() == sceneBuild) {
+        return;
+    }
+    sceneBuild = scene->getBuildNumber();
+    rebind(scene->getPlayer(), scene->getSimulator());
+    if (debugViews != nullptr) {
+        debugViews->setJointNames(scene->getJointNames());
     }
 }
 

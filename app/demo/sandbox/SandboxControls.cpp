@@ -1,12 +1,55 @@
 #include "app/demo/sandbox/SandboxControls.h"
 
+#include <chrono>
+
+#include "app/demo/frame/FrameState.h"
+
 #include "app/demo/scene/FireEntity.h"
 #include "app/demo/scene/PhysicalEntity.h"
 #include "app/shell/InputKey.h"
+#include "app/shell/InputReader.h"
 #include "pelk/world/Simulator.h"
 
-SandboxControls::SandboxControls(SandboxHost& host) : host(host), watcher(host.getBlueprintFile()) {
-    history.attach(host.getSimulator());
+SandboxControls::SandboxControls(SandboxHost& host)
+    : host(host), watcher(host.getBlueprintFile()), history(host.getFireTally()) {
+    host.setRecorder(&history);
+}
+
+SandboxControls::~SandboxControls() {
+    host.setRecorder(nullptr);
+}
+
+namespace {
+double secondsNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+bool SandboxControls::takePart(FramePart part, FrameState& frame) {
+    switch (part) {
+        case FramePart::CONTROLS: {
+            // May build the scene again, with a new player and simulator.
+            handleKeys(frame.snapshot, frame.dt);
+            // Of several files dropped at once, the last one is opened.
+            const std::vector<std::string> dropped = frame.input.takeDroppedFiles();
+            if (!dropped.empty()) {
+                open(dropped.back());
+            }
+            watchBlueprint(secondsNow());
+            break;
+        }
+        case FramePart::ADVANCE:
+            frame.worldDt = advanceWorld(frame.dt);
+            break;
+        case FramePart::PANELS:
+            applyParticleSpeed(frame.dt, frame.worldDt);
+            drawPanels();
+            break;
+        default:
+            break;
+    }
+    return true;
 }
 
 bool SandboxControls::wentDown(const InputSnapshot& snapshot, int key) const {
@@ -98,14 +141,6 @@ void SandboxControls::showReloadResult(const SandboxHost::ReloadResult& result) 
 void SandboxControls::showProblems(const std::string& headline,
                                    const std::vector<pelk::LogRecord>& problems) {
     errors.show(headline, host.getBlueprintFile(), problems);
-}
-
-void SandboxControls::releaseScene() {
-    history.attach(nullptr);
-}
-
-void SandboxControls::onSceneRebuilt() {
-    history.attach(host.getSimulator());
 }
 
 float SandboxControls::advanceWorld(float dt) {

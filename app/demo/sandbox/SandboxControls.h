@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/demo/frame/FrameParticipant.h"
 #include "app/demo/sandbox/BlueprintWatcher.h"
 #include "app/demo/sandbox/PhysicsHistory.h"
 #include "app/demo/sandbox/SandboxHost.h"
@@ -16,19 +17,29 @@ class PhysicalEntity;
 
 // The playground's sandbox: pause, single steps, slow and fast motion, reset,
 // reading the blueprint again (by key or when the file changes), stepping
-// back through the last seconds, and the panels that show all of it. The
-// demo's frame listener hands it each frame's keys and lets it advance the
-// world; the host rebuilds the scene when asked.
+// back through the last seconds, and the panels that show all of it. It takes
+// part in the demo's frames: each frame's keys and files (the CONTROLS part),
+// the world's advance (ADVANCE) and its panels (PANELS); the host rebuilds
+// the scene when asked.
 //
 // Keys act when they go down. N, Left and Right repeat, one step per frame,
 // while held longer than REPEAT_DELAY.
-class SandboxControls {
+class SandboxControls : public FrameParticipant {
 public:
     static constexpr float REPEAT_DELAY = 0.4F;
 
+    // The host records its scene's steps with the controls' history from now
+    // on, also after every rebuild; the controls (pause, time scale, help,
+    // errors) stay as they were over a rebuild.
     explicit SandboxControls(SandboxHost& host);
+    ~SandboxControls() override;
     SandboxControls(const SandboxControls&) = delete;
     SandboxControls& operator=(const SandboxControls&) = delete;
+
+    // CONTROLS: the keys, the last of the files dropped on the window, the
+    // watcher (each may build the scene again). ADVANCE: advanceWorld.
+    // PANELS: applyParticleSpeed and drawPanels.
+    bool takePart(FramePart part, FrameState& frame) override;
 
     // The keys of this frame; `dt` is the frame's real time. Backspace and
     // F5 rebuild the scene through the host.
@@ -46,11 +57,6 @@ public:
     void applyParticleSpeed(float dt, float worldDt);
     void drawPanels() const;
 
-    // Before the host deletes its simulator, and after it made the new one:
-    // the new simulator is recorded from its start; the controls (pause,
-    // time scale, help, errors) stay as they were.
-    void releaseScene();
-    void onSceneRebuilt();
     // Shows problems the blueprint had (at start, or in a reload) in the
     // error panel.
     void showProblems(const std::string& headline, const std::vector<pelk::LogRecord>& problems);

@@ -7,12 +7,14 @@
 
 namespace pelk {
 class Simulator;
+class StateRecorder;
 }  // namespace pelk
 
+class FireTally;
 class PhysicalEntity;
 
 // What the sandbox controls need from the program that shows the scene: its
-// world, and rebuilding it.
+// world, recording it, and rebuilding it.
 class SandboxHost {
 public:
     struct ReloadResult {
@@ -28,6 +30,11 @@ public:
     virtual std::vector<PhysicalEntity*>& getEntities() = 0;
     // The blueprint file the scene comes from.
     virtual const std::string& getBlueprintFile() const = 0;
+    // How many fires have burnt out, for the history to compare with.
+    virtual const FireTally& getFireTally() const = 0;
+    // The scene's simulator is recorded by `recorder` from now on, also the
+    // new one whenever the scene is built again (none: not recorded).
+    virtual void setRecorder(pelk::StateRecorder* recorder) = 0;
 
     // The scene as it was just after loading: every entity and physics object
     // made again from the loaded blueprint, the player and the view back at

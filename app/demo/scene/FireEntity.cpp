@@ -60,6 +60,26 @@ FireEntity::~FireEntity() {
     }
 }
 
+void FireEntity::ignite(FlammableEntity* flammable, const pelk::Vec3& offset, FireHost& host,
+                        pelk::Simulator* simulator) {
+    if (flammable == nullptr || !host.hasScene()) {
+        return;
+    }
+    flammable->setBurning(true);
+    Ogre::SceneNode* node = host.createNode();
+    auto* fire = new FireEntity(node, simulator);
+    fire->setHost(&host);
+    fire->setTarget(flammable);
+    fire->createParticles();
+    fire->setOffset(offset);
+    // Forced while only the scene light exists, so the first fire always glows.
+    Ogre::Light* light = host.requestLight(host.getLightCount() < 2);
+    if (light != nullptr) {
+        fire->setLight(light);
+    }
+    host.adopt(fire);
+}
+
 void FireEntity::setTarget(FlammableEntity* newTarget) {
     target = newTarget;
 }
@@ -229,7 +249,7 @@ void FireEntity::trySpreading(float dt) {
         pelk::Matrix44 point;
         point.translate(c.x, c.y, c.z);
         const pelk::Matrix44 local = toLocal * point;
-        host->ignite(flammable, pelk::Vec3(local[12], local[13], local[14]));
+        ignite(flammable, pelk::Vec3(local[12], local[13], local[14]), *host, simulator);
         break;
     }
     spreadTimer = nextSpreadDelay();

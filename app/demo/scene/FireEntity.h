@@ -29,6 +29,13 @@ public:
     FireEntity(Ogre::SceneNode* node, pelk::Simulator* simulator);
     ~FireEntity() override;
 
+    // Sets the flammable entity on fire: a new fire at `offset` (in the frame
+    // of the entity's solid) with its flames and smoke, and a light when the
+    // host grants one, joins the host's entities. Nothing happens without a
+    // flammable entity or without a scene to burn in.
+    static void ignite(FlammableEntity* flammable, const pelk::Vec3& offset, FireHost& host,
+                       pelk::Simulator* simulator);
+
     // The scene the fire burns in (none: the fire neither spreads nor reports
     // giving its light back).
     void setHost(FireHost* host);

@@ -6,6 +6,7 @@
 #include <OgreViewport.h>
 #include <imgui.h>
 
+#include "app/demo/frame/FrameState.h"
 #include "app/demo/recording/SceneCapture.h"
 #include "app/demo/scene/Player.h"
 #include "app/shell/ImGuiLayer.h"
@@ -65,6 +66,24 @@ DebugViews::~DebugViews() {
     // The file is finished before the engine goes.
     recorder.stop();
     capture.reset();
+}
+
+bool DebugViews::takePart(FramePart part, FrameState& frame) {
+    switch (part) {
+        case FramePart::SWITCHES:
+            handleKeys(frame.snapshot);
+            frame.timeEntities = profiling;
+            break;
+        case FramePart::VIEWS:
+            if (frame.timeEntities) {
+                entitySeconds = frame.entitySeconds;
+            }
+            frameUpdated(frame.dt);
+            break;
+        default:
+            break;
+    }
+    return true;
 }
 
 void DebugViews::handleKeys(const InputSnapshot& snapshot) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/demo/frame/FrameParticipant.h"
 #include "app/demo/recording/VideoRecorder.h"
 #include "app/demo/views/InspectorPanel.h"
 #include "app/demo/views/OgreDebugDrawer.h"
@@ -41,32 +42,28 @@ class SceneCapture;
 // The simulator measures its steps only while the profiler shows and keeps
 // its contacts only while they are drawn: with every view off a frame costs
 // what it cost without them.
-class DebugViews {
+//
+// In a frame, the views take their keys after the sandbox's controls (the
+// SWITCHES part) and are drawn last (VIEWS); while the profiler shows, they
+// have the entities' update timed.
+class DebugViews : public FrameParticipant {
 public:
     // Seconds a recorder message stays on screen.
     static constexpr float MESSAGE_TIME = 6.0F;
 
     DebugViews(Ogre::RenderWindow* window, Ogre::Camera* camera, pelk::Simulator* simulator,
                ImGuiLayer* panels, const Player* player);
-    ~DebugViews();
+    ~DebugViews() override;
     DebugViews(const DebugViews&) = delete;
     DebugViews& operator=(const DebugViews&) = delete;
+
+    // SWITCHES: the frame's keys, and the entities' update timed while the
+    // profiler shows. VIEWS: frameUpdated, with the entities' time.
+    bool takePart(FramePart part, FrameState& frame) override;
 
     // The frame's keys: a key acts when it goes down, however long it is held.
     // Nothing acts while ImGui wants the keyboard.
     void handleKeys(const InputSnapshot& snapshot);
-
-    // Runs the frame's entity logic, timing it while the profiler shows.
-    template <typename Update>
-    void timeEntities(Update&& update) {
-        if (!profiling) {
-            update();
-            return;
-        }
-        const Clock::time_point start = Clock::now();
-        update();
-        entitySeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    }
 
     // After the frame's simulation and entity updates, dt seconds after the
     // previous frame: draws the views and panels and records the scene.

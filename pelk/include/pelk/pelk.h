@@ -40,9 +40,11 @@
 
 // Recording and rewinding
 #include "pelk/state/EngineState.h"
+#include "pelk/state/RecorderPart.h"
 #include "pelk/state/RestoreReport.h"
 #include "pelk/state/SimulatorClock.h"
 #include "pelk/state/SimulatorState.h"
+#include "pelk/state/StateRecorder.h"
 #include "pelk/world/StepListener.h"
 
 // Joints

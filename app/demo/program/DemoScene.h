@@ -1,0 +1,112 @@
+#pragma once
+
+#include <OgreQuaternion.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/demo/program/DemoOptions.h"
+#include "app/demo/program/SceneSource.h"
+#include "app/demo/sandbox/RecentMessages.h"
+#include "app/demo/sandbox/SandboxHost.h"
+#include "pelk/blueprint/Blueprint.h"
+
+namespace Ogre {
+class Camera;
+class SceneManager;
+}  // namespace Ogre
+
+namespace pelk {
+class Joint;
+class Simulator;
+class StateRecorder;
+struct SolidEntry;
+}  // namespace pelk
+
+class PhysicalEntity;
+class Player;
+
+// The demo's world: fog, ambient light, one point light, a star sky, the
+// physical objects of the blueprint "vostrel" with their meshes, fires on the
+// solids that start burning, and the player carrying the camera.
+//
+// With stencilShadows in its options (the program vostrel_b), the scene
+// manager also draws additive stencil shadows.
+//
+// The scene can be built again as it was after loading (reset), also from
+// the blueprint file read anew (reload): the sandbox's controls ask for both
+// (it is their host), and the frame listener follows it to its new player
+// and simulator (it is the listener's source). It knows neither of them.
+class DemoScene : public SandboxHost, public SceneSource {
+public:
+    // Creates the simulator; the scene itself is built by create().
+    explicit DemoScene(DemoOptions options);
+    ~DemoScene() override;
+    DemoScene(const DemoScene&) = delete;
+    DemoScene& operator=(const DemoScene&) = delete;
+
+    // Builds the scene in the scene manager, the player carrying the camera.
+    void create(Ogre::SceneManager* sceneManager, Ogre::Camera* camera);
+
+    pelk::Simulator* getSimulator() const override { return simulator; }
+    std::vector<PhysicalEntity*>& getEntities() override { return entities; }
+    Player* getPlayer() const override { return player; }
+    const std::string& getBlueprintFile() const override { return options.blueprintFile; }
+    const FireTally& getFireTally() const override;
+    void setRecorder(pelk::StateRecorder* newRecorder) override;
+    std::uint64_t getBuildNumber() const override { return buildNumber; }
+    const std::map<const pelk::Joint*, std::string>& getJointNames() const override {
+        return jointNames;
+    }
+    // The blueprint the scene is built from: the last one that loaded cleanly
+    // (or the one read at start, whatever it held).
+    const pelk::Blueprint& getLoadedBlueprint() const { return blueprint; }
+    // What the blueprint read at start had to say.
+    const std::vector<pelk::LogRecord>& getStartProblems() const { return startProblems; }
+
+    void resetScene() override;
+    ReloadResult reloadBlueprint() override;
+    ReloadResult openBlueprintFile(const std::string& file) override;
+
+    // Whether the scene applies the extra scene-manager setting.
+    bool usesStencilShadows() const { return options.stencilShadows; }
+    const DemoOptions& getOptions() const { return options; }
+    // The physics layer's latest messages, for showing them on screen.
+    const RecentMessages& getMessages() const { return messages; }
+
+private:
+    static pelk::Simulator* makeSimulator();
+    // Reads the world's file and picks its blueprint: the one named in the
+    // options, or the file's only one when none is named. Empty, with a
+    // message, when there is none to pick.
+    pelk::Blueprint readWorld();
+    // The light, the blueprint's solids and the player, from `blueprint`.
+    void buildScene();
+    // Every entity and scene node of the scene, and the simulator, go; a new
+    // empty simulator takes its place.
+    void clearScene();
+    void setUpLighting();
+    void addSolidEntity(const std::string& name, const pelk::SolidEntry& entry);
+    // Problems the scene would meet building `candidate` that its reading
+    // did not report (instantiation, missing meshes), as messages.
+    void check(const pelk::Blueprint& candidate);
+
+    pelk::Simulator* simulator = nullptr;
+    std::vector<PhysicalEntity*> entities;
+    Player* player = nullptr;
+    DemoOptions options;
+    RecentMessages messages;
+    pelk::Blueprint blueprint;
+    Ogre::SceneManager* sceneManager = nullptr;
+    Ogre::Camera* camera = nullptr;
+    // The camera's way at the shipped start, and at the blueprint's start.
+    Ogre::Quaternion shippedOrientation = Ogre::Quaternion::IDENTITY;
+    Ogre::Quaternion startOrientation = Ogre::Quaternion::IDENTITY;
+    std::vector<pelk::LogRecord> startProblems;
+    pelk::StateRecorder* recorder = nullptr;
+    std::uint64_t buildNumber = 0;
+    // The blueprint's joints by name, for the inspector.
+    std::map<const pelk::Joint*, std::string> jointNames;
+};
