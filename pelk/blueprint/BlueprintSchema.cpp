@@ -67,6 +67,32 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// The attribute an unknown one probably stands for: the nearest known word,
+// or else, when it is the element's only unknown attribute and the element
+// lacks just one known attribute, that one (r for radius, yy for y). Empty
+// when neither.
+std::string meantAttribute(const TiXmlElement* element, const std::string& name,
+                           const Words& known) {
+    std::string meant = nearestWord(name, known);
+    if (!meant.empty()) {
+        return meant;
+    }
+    int unknown = 0;
+    for (const TiXmlAttribute* a = element->FirstAttribute(); a != nullptr; a = a->Next()) {
+        unknown += contains(known, a->Name()) ? 0 : 1;
+    }
+    const std::string* lacking = nullptr;
+    for (const std::string& word : known) {
+        if (element->Attribute(word.c_str()) == nullptr) {
+            if (lacking != nullptr) {
+                return std::string();
+            }
+            lacking = &word;
+        }
+    }
+    return unknown == 1 && lacking != nullptr ? *lacking : std::string();
+}
+
 int jointAxesOf(const std::string& type) {
     for (const JointKeyword& k : kJointKeywords) {
         if (type == k.keyword) {
@@ -220,7 +246,7 @@ void BlueprintSchema::walkShape(const TiXmlElement* shape) {
                         checkNumber(child, a);
                         continue;
                     }
-                    const std::string meant = nearestWord(name, known);
+                    const std::string meant = meantAttribute(child, name, known);
                     const int index =
                         warn(child, a->Row(), a->Column(),
                              meant.empty() ? "Attribute " + quoted(name) + " is not read for a " +
@@ -316,7 +342,7 @@ void BlueprintSchema::checkAttributes(const TiXmlElement* element, const Words& 
             }
             continue;
         }
-        const std::string meant = nearestWord(name, known);
+        const std::string meant = meantAttribute(element, name, known);
         std::string message = "Unknown attribute " + quoted(name) + " on " + element->Value();
         if (!meant.empty()) {
             message += "; did you mean " + quoted(meant) + "?";

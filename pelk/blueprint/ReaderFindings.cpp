@@ -31,7 +31,7 @@ std::string keywordConsequence(const std::string& origin) {
         return "the transform is skipped";
     }
     if (origin == "pelk::BlueprintManager::loadShape") {
-        return "the shape is an empty box";
+        return "the shape becomes a box of size 0";
     }
     return "the joint is left out";
 }
@@ -146,13 +146,24 @@ void ReaderFindings::takeKeyword(const LogRecord& record) {
     // A word that is missing: its attribute is reported missing already.
     const int cause =
         keyword->spot.key.attribute.empty() ? -1 : findings_.causeOf(keyword->spot.key);
+    const std::string consequence = keywordConsequence(record.origin);
+    if (cause >= 0 && plainMissing_.count(cause) == 0) {
+        findings_.addConsequence(cause, consequence, DIAGNOSTIC_ERROR);
+        return;
+    }
+    // "...; did you mean 'hinge'? The joint is left out", "No joint type
+    // given; expected ...; the joint is left out".
+    if (!d.message.empty() && d.message.back() == '?') {
+        d.message += " " + std::string(1, static_cast<char>(consequence[0] - 'a' + 'A')) +
+                     consequence.substr(1);
+    } else {
+        d.message += "; " + consequence;
+    }
     if (cause < 0) {
         findings_.add(d);
-    } else if (plainMissing_.count(cause) != 0) {
+    } else {
         findings_.replace(cause, d.message, DIAGNOSTIC_ERROR);
         plainMissing_.erase(cause);
-    } else {
-        findings_.addConsequence(cause, keywordConsequence(record.origin), DIAGNOSTIC_ERROR);
     }
 }
 
@@ -163,7 +174,9 @@ void ReaderFindings::takeMissingElement(const LogRecord& record, const std::stri
         findings_.append(misspelt, " Without it, the joint is left out", DIAGNOSTIC_ERROR);
         return;
     }
-    findings_.add(diagnosticFromLogRecord(record));
+    Diagnostic d = diagnosticFromLogRecord(record);
+    d.message += "; the joint is left out";
+    findings_.add(d);
 }
 
 void ReaderFindings::takeDuplicate(const LogRecord& record, const char* what) {

@@ -76,7 +76,7 @@ joints.xml:29:7: error: Joint 'statics' joins two static solids; it is left out
   PelkBlueprint[joints]/Joint[statics]/Solids
 joints.xml:35:7: error: Joint 'axle' is a hinge2 joint, which needs two dynamic solids; it is left out
   PelkBlueprint[joints]/Joint[axle]/Solids
-joints.xml:37:5: error: Anchor element missing
+joints.xml:37:5: error: Anchor element missing; the joint is left out
   PelkBlueprint[joints]/Joint[cut]
 joints.xml:42:15: warning: Joint 'doorHinge': kd 1.5 is outside 0 to 1; 1 is used
   PelkBlueprint[joints]/Joint[doorHinge]/Params
@@ -130,23 +130,23 @@ numbers.xml:38:9: error: Sphere shape of solid 'far' is offset farther than 1e6 
   PelkBlueprint[numbers]/Solid[far]/Shape/Offset
 )"},
     {"keywords.xml", 1,
-     R"(keywords.xml:6:26: error: Invalid transform type 'rotat'; did you mean 'rotate'?
+     R"(keywords.xml:6:26: error: Invalid transform type 'rotat'; did you mean 'rotate'? The transform is skipped
   PelkBlueprint[keywords]/Solid[crate]/Offset/Transform
-keywords.xml:7:14: error: Invalid shape type 'boxx'; did you mean 'box'?
+keywords.xml:7:14: error: Invalid shape type 'boxx'; did you mean 'box'? The shape becomes a box of size 0
   PelkBlueprint[keywords]/Solid[crate]/Shape
-keywords.xml:8:14: error: Invalid shape type 'Sphere'; did you mean 'sphere'?
+keywords.xml:8:14: error: Invalid shape type 'Sphere'; did you mean 'sphere'? The shape becomes a box of size 0
   PelkBlueprint[keywords]/Solid[crate]/Shape
-keywords.xml:9:7: error: No shape type given; expected box, sphere, capsule, plane or ray
+keywords.xml:9:7: error: No shape type given; expected box, sphere, capsule, plane or ray; the shape becomes a box of size 0
   PelkBlueprint[keywords]/Solid[crate]/Shape
-keywords.xml:10:14: error: Invalid shape type 'cylinder'; expected box, sphere, capsule, plane or ray
+keywords.xml:10:14: error: Invalid shape type 'cylinder'; expected box, sphere, capsule, plane or ray; the shape becomes a box of size 0
   PelkBlueprint[keywords]/Solid[crate]/Shape
 keywords.xml:11:7: error: Plane shape of solid 'crate', which is not static: a plane belongs to a static solid
   PelkBlueprint[keywords]/Solid[crate]/Shape
 keywords.xml:15:27: error: Plane shape of solid 'ground' has no usable normal (a, b, c) or offset d; it is left out
   PelkBlueprint[keywords]/Solid[ground]/Shape/Dimensions
-keywords.xml:17:21: error: Invalid joint type 'hinje'; did you mean 'hinge'?
+keywords.xml:17:21: error: Invalid joint type 'hinje'; did you mean 'hinge'? The joint is left out
   PelkBlueprint[keywords]/Joint[a]
-keywords.xml:21:33: error: Invalid break mode 'treshold'; did you mean 'threshold'?
+keywords.xml:21:33: error: Invalid break mode 'treshold'; did you mean 'threshold'? The joint is left out
   PelkBlueprint[keywords]/Joint[b]/Params
 )"},
     {"blueprints.xml", 0,
@@ -187,25 +187,27 @@ cascades.xml:11:7: warning: Dimensions element missing; radius reads as 0, so th
   PelkBlueprint[cascades]/Solid[crate]/Shape
 cascades.xml:14:9: warning: Missing attribute: density; it reads as 0, so the box shape of solid 'crate' adds no mass
   PelkBlueprint[cascades]/Solid[crate]/Shape/Material
-cascades.xml:16:7: error: No shape type given; expected box, sphere, capsule, plane or ray
+cascades.xml:16:7: error: No shape type given; expected box, sphere, capsule, plane or ray; the shape becomes a box of size 0
   PelkBlueprint[cascades]/Solid[crate]/Shape
-cascades.xml:17:14: error: Unknown attribute 'typ' on Shape; did you mean 'type'? Without it, type is empty, so the shape is an empty box
+cascades.xml:17:14: error: Unknown attribute 'typ' on Shape; did you mean 'type'? Without it, type is empty, so the shape becomes a box of size 0
   PelkBlueprint[cascades]/Solid[crate]/Shape
 cascades.xml:18:40: warning: Attribute radius='0.5m' reads as 0.5; the rest is ignored
   PelkBlueprint[cascades]/Solid[crate]/Shape/Dimensions
-cascades.xml:20:28: error: Unknown attribute 'typ' on Joint; did you mean 'type'? Without it, type is empty, so the joint is left out
+cascades.xml:19:40: warning: Unknown attribute 'r' on Dimensions of a sphere shape; did you mean 'radius'? Without it, radius reads as 0, so the sphere shape of solid 'crate' has zero size and adds no mass
+  PelkBlueprint[cascades]/Solid[crate]/Shape/Dimensions
+cascades.xml:21:28: error: Unknown attribute 'typ' on Joint; did you mean 'type'? Without it, type is empty, so the joint is left out
   PelkBlueprint[cascades]/Joint[typeless]
-cascades.xml:25:7: error: Unknown element 'Anchr' in Joint; did you mean 'Anchor'? Without it, the joint is left out
+cascades.xml:26:7: error: Unknown element 'Anchr' in Joint; did you mean 'Anchor'? Without it, the joint is left out
   PelkBlueprint[cascades]/Joint[anchorless]/Anchr
-cascades.xml:30:14: error: Unknown element 'Directon' in Axis0; did you mean 'Direction'? Without it, the joint is left out
+cascades.xml:31:14: error: Unknown element 'Directon' in Axis0; did you mean 'Direction'? Without it, the joint is left out
   PelkBlueprint[cascades]/Joint[pointless]/Axis0/Directon
-cascades.xml:35:28: error: Unknown attribute 'nme2' on Solids; did you mean 'name2'? Without it, name2 is empty, so joint 'lonely' refers to no solid and is left out
+cascades.xml:36:28: error: Unknown attribute 'nme2' on Solids; did you mean 'name2'? Without it, name2 is empty, so joint 'lonely' refers to no solid and is left out
   PelkBlueprint[cascades]/Joint[lonely]/Solids
-cascades.xml:38:55: warning: Unknown attribute 'breakTresh' on Params; did you mean 'breakThresh'? Without it, breakThresh reads as 0, so joint 'fragile' breaks at its first step
+cascades.xml:39:55: warning: Unknown attribute 'breakTresh' on Params; did you mean 'breakThresh'? Without it, breakThresh reads as 0, so joint 'fragile' breaks at its first step
   PelkBlueprint[cascades]/Joint[fragile]/Params
-cascades.xml:43:7: error: No break mode given; expected unbreakable, threshold or accumulated
+cascades.xml:44:7: error: No break mode given; expected unbreakable, threshold or accumulated; the joint is left out
   PelkBlueprint[cascades]/Joint[modeless]/Params
-cascades.xml:50:14: warning: Missing attribute: y; it reads as 0, so axes 0 and 1 of joint 'tilted' are parallel and axis 1 is turned at right angles to axis 0
+cascades.xml:51:31: warning: Unknown attribute 'yy' on Direction; did you mean 'y'? Without it, y reads as 0, so axes 0 and 1 of joint 'tilted' are parallel and axis 1 is turned at right angles to axis 0
   PelkBlueprint[cascades]/Joint[tilted]/Axis1/Direction
 )"},
 };
