@@ -127,6 +127,9 @@ private:
 std::vector<Diagnostic> checkDocument(const BlueprintDocument& doc,
                                       BlueprintDocument::Status status,
                                       BlueprintChecker::Totals* totals) {
+    if (totals != nullptr) {
+        *totals = BlueprintChecker::Totals();
+    }
     if (status != BlueprintDocument::LOADED) {
         return unusable(doc, status);
     }

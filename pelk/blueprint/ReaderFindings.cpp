@@ -79,10 +79,12 @@ void ReaderFindings::take(const std::vector<LogRecord>& records) {
         }
         if (isKeywordError(record)) {
             takeKeyword(record);
-        } else if (record.origin == kLoadJoint && startsWith(text, "Direction element")) {
-            const size_t axis = text.find("from Axis");
-            const std::string name = text.substr(axis + 5, 5);
-            const BlueprintSchema::Spot parent = schema_.locate(locationOf(record), name);
+        } else if (record.origin == kLoadJoint && startsWith(text, "Direction element") &&
+                   text.find("from Axis") != std::string::npos) {
+            // "Direction element ... missing from Axis0 element": at the joint,
+            // about its axis element.
+            const std::string axis = text.substr(text.find("from Axis") + 5, 5);
+            const BlueprintSchema::Spot parent = schema_.locate(locationOf(record), axis);
             takeMissingElement(record, "Direction", SourceLocation{parent.line, parent.column});
         } else if (record.origin == kLoadJoint &&
                    text.find(" element missing") != std::string::npos) {

@@ -42,7 +42,8 @@ public:
 
     // The file read exactly as BlueprintManager::loadFile reads it. A file
     // that cannot be used at all (unreadable, not XML, no blueprint) gives a
-    // DIAGNOSTIC_FATAL finding. `totals`, when given, receives what it holds.
+    // DIAGNOSTIC_FATAL finding. `totals`, when given, receives what it holds
+    // (nothing, for a file that cannot be used).
     static std::vector<Diagnostic> checkFile(const std::string& filename, Totals* totals = nullptr);
     // A document held in memory, given as a file's bytes; `filename` names it
     // in the findings.
