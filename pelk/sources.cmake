@@ -88,7 +88,12 @@ set(PELK_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/blueprint/BlueprintRules.h
     ${CMAKE_CURRENT_LIST_DIR}/blueprint/BlueprintSchema.cpp
     ${CMAKE_CURRENT_LIST_DIR}/blueprint/BlueprintSchema.h
+    ${CMAKE_CURRENT_LIST_DIR}/blueprint/CheckFindings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/blueprint/CheckFindings.h
     ${CMAKE_CURRENT_LIST_DIR}/blueprint/Diagnostic.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/blueprint/ReaderFindings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/blueprint/ReaderFindings.h
+    ${CMAKE_CURRENT_LIST_DIR}/blueprint/ValueKey.h
     ${CMAKE_CURRENT_LIST_DIR}/xml/NearestWord.cpp
     ${CMAKE_CURRENT_LIST_DIR}/xml/NearestWord.h
     ${CMAKE_CURRENT_LIST_DIR}/xml/XmlNesting.cpp

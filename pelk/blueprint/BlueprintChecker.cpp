@@ -11,6 +11,8 @@
 #include "pelk/blueprint/BlueprintManager.h"
 #include "pelk/blueprint/BlueprintRules.h"
 #include "pelk/blueprint/BlueprintSchema.h"
+#include "pelk/blueprint/CheckFindings.h"
+#include "pelk/blueprint/ReaderFindings.h"
 #include "pelk/log/Log.h"
 #include "pelk/xml/XmlPath.h"
 
@@ -91,28 +93,43 @@ std::vector<Diagnostic> unusable(const BlueprintDocument& doc, BlueprintDocument
     return {};
 }
 
-bool isKeywordError(const LogRecord& record) {
-    const std::string& t = record.text;
-    return record.severity == LOG_ERROR && t.rfind("Invalid ", 0) == 0 &&
-           t.find(" requested") != std::string::npos;
-}
+// The rules' findings, pointed at the attribute or element they are about,
+// or said in the finding of their cause.
+class PointingSink : public BlueprintRules::Sink {
+public:
+    PointingSink(const BlueprintSchema& schema, CheckFindings& findings)
+        : schema_(schema), findings_(findings) {}
 
-// The reader's same-solid warning says less than the rules' error about
-// the same joint, which always comes with it.
-bool isSameSolidWarning(const LogRecord& record) {
-    return record.severity == LOG_WARNING && record.origin == "pelk::BlueprintManager::loadJoint" &&
-           record.text.find(" refers to the same Solid twice") != std::string::npos;
-}
+    void add(Diagnostic finding, const SourceLocation& record,
+             const BlueprintRules::Pointer& pointer) override {
+        for (const std::string& from : pointer.from) {
+            const BlueprintSchema::Spot value = schema_.locate(record, from);
+            const int cause = findings_.causeOf(value.key);
+            if (value.found && cause >= 0) {
+                findings_.addConsequence(cause, pointer.consequence, finding.severity);
+                return;
+            }
+        }
+        const BlueprintSchema::Spot at = schema_.locate(record, pointer.at);
+        if (at.found) {
+            finding.line = at.line;
+            finding.column = at.column;
+            finding.elementPath = at.path;
+        }
+        findings_.add(finding);
+    }
 
-void sortByPosition(std::vector<Diagnostic>& findings) {
-    std::stable_sort(findings.begin(), findings.end(),
-                     [](const Diagnostic& a, const Diagnostic& b) {
-                         return a.line < b.line || (a.line == b.line && a.column < b.column);
-                     });
-}
+private:
+    const BlueprintSchema& schema_;
+    CheckFindings& findings_;
+};
 
 std::vector<Diagnostic> checkDocument(const BlueprintDocument& doc,
-                                      BlueprintDocument::Status status) {
+                                      BlueprintDocument::Status status,
+                                      BlueprintChecker::Totals* totals) {
+    if (totals != nullptr) {
+        *totals = BlueprintChecker::Totals();
+    }
     if (status != BlueprintDocument::LOADED) {
         return unusable(doc, status);
     }
@@ -120,12 +137,18 @@ std::vector<Diagnostic> checkDocument(const BlueprintDocument& doc,
     const TiXmlElement* root = doc.root();
     BlueprintSchema schema(file);
     schema.walk(root);
+    CheckFindings findings;
+    for (const Diagnostic& d : schema.findings()) {
+        findings.add(d);
+    }
+    for (const auto& [key, index] : schema.valueFindings()) {
+        findings.setCause(key, index);
+    }
 
     // The reader's own findings, as loadFile would report them, except that
     // the blueprints are kept here instead of in the manager.
     std::vector<LogRecord> records;
     std::vector<Blueprint> blueprints;
-    std::vector<Diagnostic> findings;
     {
         const RecordCapture capture(records);
         const BlueprintManager& reader = BlueprintManager::getInstance();
@@ -134,30 +157,16 @@ std::vector<Diagnostic> checkDocument(const BlueprintDocument& doc,
             blueprints.push_back(reader.loadBlueprint(e, file));
         }
     }
-    std::set<std::pair<int, int>> readerWarnings;
-    std::set<std::pair<int, int>> readerErrors;
-    for (const LogRecord& record : records) {
-        if (isSameSolidWarning(record)) {
-            continue;
-        }
-        Diagnostic d = diagnosticFromLogRecord(record);
-        if (isKeywordError(record)) {
-            const std::string better = schema.keywordMessage(record.line, record.column);
-            if (!better.empty()) {
-                d.message = better;
-            }
-        }
-        (record.severity == LOG_WARNING ? readerWarnings : readerErrors)
-            .insert({record.line, record.column});
-        findings.push_back(d);
-    }
-    findings.insert(findings.end(), schema.findings().begin(), schema.findings().end());
+    ReaderFindings reading(schema, findings);
+    reading.take(records);
 
     // What the manager's addBlueprint would keep, and what instantiation
     // would meet in each blueprint kept.
-    BlueprintRules rules([&schema](const SourceLocation& where) { return schema.pathAt(where); });
-    rules.setReaderFindings(std::move(readerWarnings), std::move(readerErrors));
+    BlueprintRules rules;
+    rules.setReaderErrors(reading.errorLocations());
+    PointingSink sink(schema, findings);
     std::set<std::string> kept;
+    BlueprintChecker::Totals held;
     for (const Blueprint& bp : blueprints) {
         Diagnostic d;
         d.file = file;
@@ -166,17 +175,30 @@ std::vector<Diagnostic> checkDocument(const BlueprintDocument& doc,
         d.severity = DIAGNOSTIC_WARNING;
         d.elementPath = schema.pathAt(bp.getSourceLocation());
         if (kept.count(bp.getName()) != 0) {
+            const BlueprintSchema::Spot name = schema.locate(bp.getSourceLocation(), "@name");
+            const int cause = name.key.attribute.empty() ? -1 : findings.causeOf(name.key);
+            if (cause >= 0) {
+                findings.addConsequence(
+                    cause, "the blueprint is another one without a name and is ignored",
+                    DIAGNOSTIC_WARNING);
+                continue;
+            }
+            d.line = name.line;
+            d.column = name.column;
             d.message = "Blueprint " + bp.getName() + " already exists; ignoring Blueprint";
-            findings.push_back(d);
+            findings.add(d);
             continue;
         }
         if (bp.getNumSolids() == 0 && bp.getNumJoints() == 0) {
             d.message = "Empty blueprint will be ignored";
-            findings.push_back(d);
+            findings.add(d);
             continue;
         }
         kept.insert(bp.getName());
-        rules.check(bp, findings);
+        ++held.blueprints;
+        held.solids += bp.getNumSolids();
+        held.joints += bp.getNumJoints();
+        rules.check(bp, sink);
     }
     if (kept.empty()) {
         std::string message =
@@ -188,31 +210,36 @@ std::vector<Diagnostic> checkDocument(const BlueprintDocument& doc,
                 "No blueprint to use: blueprints are read from the PelkBlueprint elements "
                 "inside the root element, and this root element is itself one";
         }
-        findings.push_back(fatal(file, message, root->Row(), root->Column(), xmlElementPath(root)));
+        findings.add(fatal(file, message, root->Row(), root->Column(), xmlElementPath(root)));
     }
-    sortByPosition(findings);
-    return findings;
+    if (totals != nullptr) {
+        *totals = held;
+    }
+    return findings.sorted();
 }
 
 }  // namespace
 
-std::vector<Diagnostic> BlueprintChecker::checkFile(const std::string& filename) {
+std::vector<Diagnostic> BlueprintChecker::checkFile(const std::string& filename, Totals* totals) {
     BlueprintDocument doc(BlueprintManager::kMaxFileBytes, BlueprintManager::kMaxNesting);
     const BlueprintDocument::Status status = doc.loadFile(filename);
-    return checkDocument(doc, status);
+    return checkDocument(doc, status, totals);
 }
 
 std::vector<Diagnostic> BlueprintChecker::checkText(const std::string& bytes,
-                                                    const std::string& filename) {
+                                                    const std::string& filename, Totals* totals) {
     BlueprintDocument doc(BlueprintManager::kMaxFileBytes, BlueprintManager::kMaxNesting);
     const BlueprintDocument::Status status = doc.parse(bytes, filename);
-    return checkDocument(doc, status);
+    return checkDocument(doc, status, totals);
 }
 
 std::vector<Diagnostic> BlueprintChecker::checkBlueprint(const Blueprint& bp) {
     std::vector<Diagnostic> findings;
     BlueprintRules().check(bp, findings);
-    sortByPosition(findings);
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const Diagnostic& a, const Diagnostic& b) {
+                         return a.line < b.line || (a.line == b.line && a.column < b.column);
+                     });
     return findings;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 #include "pelk/blueprint/JointData.h"
 #include "pelk/blueprint/ShapeData.h"
 
@@ -38,5 +40,16 @@ inline constexpr BreakKeyword kBreakKeywords[] = {{"unbreakable", UNBREAKABLE_MO
 inline constexpr const char* kTransformKeywords[] = {"translate", "rotate"};
 
 inline constexpr const char* kAxisElements[3] = {"Axis0", "Axis1", "Axis2"};
+
+// The attributes read as text; every other attribute is read as a number.
+// A text that is empty counts as missing, a number that is empty reads as 0.
+inline bool isTextAttribute(const char* name) {
+    for (const char* text : {"name", "type", "name1", "name2", "breakMode"}) {
+        if (std::strcmp(name, text) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace pelk

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <utility>
 
 #include <tinyxml.h>
@@ -128,6 +130,21 @@ const TiXmlElement* nextSibling(const TiXmlElement* element, const char* name) {
     return element->NextSiblingElement(name);
 }
 
+// The file a name stands for, so that "a.xml", "./a.xml" and its absolute
+// path are one file; empty for no file.
+std::string fileKey(const std::string& filename) {
+    if (filename.empty()) {
+        return std::string();
+    }
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path absolute = fs::absolute(filename, error);
+    if (error) {
+        return fs::path(filename).lexically_normal().string();
+    }
+    return absolute.lexically_normal().string();
+}
+
 }  // namespace
 
 BlueprintManager& BlueprintManager::getInstance() {
@@ -147,7 +164,7 @@ void BlueprintManager::addBlueprint(const Blueprint& bp) {
         logWarning(kAddBlueprint, "Empty blueprint will be ignored");
         return;
     }
-    blueprints_.emplace(bp.getName(), bp);
+    blueprints_.emplace(bp.getName(), Stored{bp, fileKey(bp.getSourceFile())});
 }
 
 void BlueprintManager::removeBlueprint(const std::string& name) {
@@ -160,15 +177,24 @@ Blueprint BlueprintManager::getBlueprint(const std::string& name) const {
         logError(kGetBlueprint, "Invalid blueprint requested");
         return Blueprint();
     }
-    return found->second;
+    return found->second.blueprint;
 }
 
 void BlueprintManager::loadFile(const std::string& filename) {
-    readBlueprints(filename, [this, &filename](Blueprint& bp, const TiXmlElement* element) {
-        const ElementLocator where(element, filename);
-        const LogScope scope(where);
-        addBlueprint(bp);
-    });
+    const auto forgetEarlierReading = [this, &filename]() {
+        const std::string file = fileKey(filename);
+        for (auto it = blueprints_.begin(); it != blueprints_.end();) {
+            it = it->second.file == file ? blueprints_.erase(it) : std::next(it);
+        }
+    };
+    readBlueprints(
+        filename,
+        [this, &filename](Blueprint& bp, const TiXmlElement* element) {
+            const ElementLocator where(element, filename);
+            const LogScope scope(where);
+            addBlueprint(bp);
+        },
+        forgetEarlierReading);
 }
 
 std::vector<Blueprint> BlueprintManager::readFile(const std::string& filename) const {
@@ -180,8 +206,8 @@ std::vector<Blueprint> BlueprintManager::readFile(const std::string& filename) c
 }
 
 void BlueprintManager::readBlueprints(
-    const std::string& filename,
-    const std::function<void(Blueprint&, const TiXmlElement*)>& take) const {
+    const std::string& filename, const std::function<void(Blueprint&, const TiXmlElement*)>& take,
+    const std::function<void()>& loaded) const {
     BlueprintDocument doc(BlueprintManager::kMaxFileBytes, BlueprintManager::kMaxNesting);
     switch (doc.loadFile(filename)) {
         case BlueprintDocument::UNREADABLE:
@@ -214,6 +240,9 @@ void BlueprintManager::readBlueprints(
             return;
         case BlueprintDocument::LOADED:
             break;
+    }
+    if (loaded) {
+        loaded();
     }
     for (const TiXmlElement* e = firstChild(doc.root(), "PelkBlueprint"); e != nullptr;
          e = nextSibling(e, "PelkBlueprint")) {

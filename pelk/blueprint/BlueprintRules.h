@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -22,35 +21,44 @@ namespace pelk {
 // against each other.
 class BlueprintRules {
 public:
-    using PathOf = std::function<std::string(const SourceLocation&)>;
+    // What a finding is about inside its record's element, in the form of
+    // BlueprintSchema::locate: where it points ("Material@density", "Solids",
+    // empty for the element itself), the attributes its value was read from,
+    // and what the value does, said after its cause ("the box shape of solid
+    // 'crate' adds no mass") when the value comes from a mistake reported
+    // already (a misspelt or missing attribute, text that is not a number).
+    struct Pointer {
+        std::string at;
+        std::vector<std::string> from;
+        std::string consequence;
+    };
 
-    // `pathOf` gives the element path of a record's location (empty when it
-    // knows none); records made in code get a path from their names.
-    explicit BlueprintRules(PathOf pathOf = PathOf());
+    // Where the findings go. Without one they are made at their records'
+    // elements, with paths from the records' names.
+    class Sink {
+    public:
+        virtual ~Sink() = default;
+        // `finding` carries the record's location and a path from names.
+        virtual void add(Diagnostic finding, const SourceLocation& record,
+                         const Pointer& pointer) = 0;
+    };
 
-    // Locations where the reader already reported a problem: a shape with a
-    // finding there gets no zero-size warning of its own (its size is what
-    // the reader could read), a joint with an error there is cut short and
-    // gets nothing more.
-    void setReaderFindings(std::set<std::pair<int, int>> warnings,
-                           std::set<std::pair<int, int>> errors);
+    // Locations of records the reader cut short or could not make sense of
+    // (a joint stopped at an error, a shape of an unknown type): a joint
+    // there gets nothing more, a shape there no zero-size warning.
+    void setReaderErrors(std::set<std::pair<int, int>> errors);
 
+    void check(const Blueprint& bp, Sink& sink) const;
     void check(const Blueprint& bp, std::vector<Diagnostic>& out) const;
 
 private:
     struct Report;
-    void checkSolid(const Blueprint& bp, const SolidData& solid,
-                    std::vector<Diagnostic>& out) const;
+    void checkSolid(const Blueprint& bp, const SolidData& solid, Sink& sink) const;
     void checkShape(const Blueprint& bp, const SolidData& solid, const ShapeData& shape,
-                    std::vector<Diagnostic>& out) const;
-    void checkJoint(const Blueprint& bp, const JointData& joint,
-                    std::vector<Diagnostic>& out) const;
-    void checkSpaces(const Blueprint& bp, std::vector<Diagnostic>& out) const;
-    std::string pathOf(const Blueprint& bp, const SourceLocation& where,
-                       const std::string& fallback) const;
+                    Sink& sink) const;
+    void checkJoint(const Blueprint& bp, const JointData& joint, Sink& sink) const;
+    void checkSpaces(const Blueprint& bp, Sink& sink) const;
 
-    PathOf pathOf_;
-    std::set<std::pair<int, int>> readerWarnings_;
     std::set<std::pair<int, int>> readerErrors_;
 };
 

@@ -67,6 +67,32 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// The attribute an unknown one probably stands for: the nearest known word,
+// or else, when it is the element's only unknown attribute and the element
+// lacks just one known attribute, that one (r for radius, yy for y). Empty
+// when neither.
+std::string meantAttribute(const TiXmlElement* element, const std::string& name,
+                           const Words& known) {
+    std::string meant = nearestWord(name, known);
+    if (!meant.empty()) {
+        return meant;
+    }
+    int unknown = 0;
+    for (const TiXmlAttribute* a = element->FirstAttribute(); a != nullptr; a = a->Next()) {
+        unknown += contains(known, a->Name()) ? 0 : 1;
+    }
+    const std::string* lacking = nullptr;
+    for (const std::string& word : known) {
+        if (element->Attribute(word.c_str()) == nullptr) {
+            if (lacking != nullptr) {
+                return std::string();
+            }
+            lacking = &word;
+        }
+    }
+    return unknown == 1 && lacking != nullptr ? *lacking : std::string();
+}
+
 int jointAxesOf(const std::string& type) {
     for (const JointKeyword& k : kJointKeywords) {
         if (type == k.keyword) {
@@ -103,7 +129,6 @@ void BlueprintSchema::walk(const TiXmlElement* root) {
 }
 
 void BlueprintSchema::walkBlueprint(const TiXmlElement* blueprint) {
-    remember(blueprint);
     checkAttributes(blueprint, {"name"}, kNone);
     walkChildren(blueprint, {"Space", "Solid", "Joint"}, kNone,
                  [this](const TiXmlElement* child, size_t which) {
@@ -124,7 +149,6 @@ void BlueprintSchema::walkSpace(const TiXmlElement* space) {
 }
 
 void BlueprintSchema::walkSolid(const TiXmlElement* solid) {
-    remember(solid);
     checkAttributes(solid, {"name"}, kNone);
     walkChildren(solid, {"Params", "Offset", "Shape"}, {"Params", "Offset"},
                  [this](const TiXmlElement* child, size_t which) {
@@ -201,7 +225,6 @@ void BlueprintSchema::walkTransform(const TiXmlElement* transform) {
 }
 
 void BlueprintSchema::walkShape(const TiXmlElement* shape) {
-    remember(shape);
     checkAttributes(shape, {"type"}, kNone);
     static const Words kTypes = keywordsOf(kShapeKeywords);
     checkKeyword(shape, shape, "type", "shape type", kTypes);
@@ -223,13 +246,18 @@ void BlueprintSchema::walkShape(const TiXmlElement* shape) {
                         checkNumber(child, a);
                         continue;
                     }
-                    const std::string meant = nearestWord(name, known);
-                    warn(child, a->Row(), a->Column(),
-                         meant.empty()
-                             ? "Attribute " + quoted(name) + " is not read for a " + type +
-                                   " shape; it takes " + listed(known, " and ")
-                             : "Unknown attribute " + quoted(name) + " on Dimensions " + "of a " +
-                                   type + " shape; did you mean " + quoted(meant) + "?");
+                    const std::string meant = meantAttribute(child, name, known);
+                    const int index =
+                        warn(child, a->Row(), a->Column(),
+                             meant.empty() ? "Attribute " + quoted(name) + " is not read for a " +
+                                                 type + " shape; it takes " + listed(known, " and ")
+                                           : "Unknown attribute " + quoted(name) +
+                                                 " on Dimensions " + "of a " + type +
+                                                 " shape; did you mean " + quoted(meant) + "?");
+                    if (!meant.empty() && child->Attribute(meant.c_str()) == nullptr) {
+                        misspeltAttributes_.emplace(ValueKey{child->Row(), child->Column(), meant},
+                                                    index);
+                    }
                 }
             } else if (which == 1) {
                 if (type == "plane") {
@@ -246,7 +274,6 @@ void BlueprintSchema::walkShape(const TiXmlElement* shape) {
 }
 
 void BlueprintSchema::walkJoint(const TiXmlElement* joint) {
-    remember(joint);
     checkAttributes(joint, {"name", "type"}, kNone);
     static const Words kTypes = keywordsOf(kJointKeywords);
     checkKeyword(joint, joint, "type", "joint type", kTypes);
@@ -315,7 +342,7 @@ void BlueprintSchema::checkAttributes(const TiXmlElement* element, const Words& 
             }
             continue;
         }
-        const std::string meant = nearestWord(name, known);
+        const std::string meant = meantAttribute(element, name, known);
         std::string message = "Unknown attribute " + quoted(name) + " on " + element->Value();
         if (!meant.empty()) {
             message += "; did you mean " + quoted(meant) + "?";
@@ -324,7 +351,10 @@ void BlueprintSchema::checkAttributes(const TiXmlElement* element, const Words& 
         } else {
             message += " is ignored; it takes " + listed(known, " and ");
         }
-        warn(element, a->Row(), a->Column(), message);
+        const int index = warn(element, a->Row(), a->Column(), message);
+        if (!meant.empty() && element->Attribute(meant.c_str()) == nullptr) {
+            misspeltAttributes_.emplace(ValueKey{element->Row(), element->Column(), meant}, index);
+        }
     }
 }
 
@@ -337,16 +367,20 @@ void BlueprintSchema::checkNumber(const TiXmlElement* element, const TiXmlAttrib
         return;
     }
     const std::string name = attribute->Name();
+    const ValueKey key{attribute->Row(), attribute->Column(), std::string()};
     if (end == text) {
-        warn(element, attribute->Row(), attribute->Column(),
-             "Attribute " + name + "=" + quoted(text) + " is not a number; it reads as 0");
+        valueFindings_.emplace(key, warn(element, attribute->Row(), attribute->Column(),
+                                         "Attribute " + name + "=" + quoted(text) +
+                                             " is not a number; it reads as 0"));
         return;
     }
     for (const char* rest = end; *rest != '\0'; ++rest) {
         if (!isBlank(*rest)) {
-            warn(element, attribute->Row(), attribute->Column(),
-                 "Attribute " + name + "=" + quoted(text) + " reads as " +
-                     std::string(text, static_cast<size_t>(end - text)) + "; the rest is ignored");
+            valueFindings_.emplace(key,
+                                   warn(element, attribute->Row(), attribute->Column(),
+                                        "Attribute " + name + "=" + quoted(text) + " reads as " +
+                                            std::string(text, static_cast<size_t>(end - text)) +
+                                            "; the rest is ignored"));
             return;
         }
     }
@@ -379,14 +413,20 @@ void BlueprintSchema::walkChildren(const TiXmlElement* element, const Words& kno
             } else {
                 message += " is ignored; it holds " + listed(known, " and ");
             }
-            warn(child, child->Row(), child->Column(), message);
+            const int index = warn(child, child->Row(), child->Column(), message);
+            if (!meant.empty() && element->FirstChildElement(meant.c_str()) == nullptr) {
+                misspeltElements_.emplace(ValueKey{element->Row(), element->Column(), meant},
+                                          index);
+            }
             continue;
         }
         if (contains(firstOnly, name) && !seen.insert(name).second) {
-            warn(child, child->Row(), child->Column(),
-                 "Only the first " + name + " in " + parent + " is read; this one is ignored");
+            std::string message = "Only the first " + name;
+            message += " in " + parent + " is read; this one is ignored";
+            warn(child, child->Row(), child->Column(), message);
             continue;
         }
+        remember(child);
         visit(child, static_cast<size_t>(found - known.begin()));
     }
 }
@@ -410,33 +450,132 @@ void BlueprintSchema::checkKeyword(const TiXmlElement* element, const TiXmlEleme
                   (meant.empty() ? "; expected " + listed(keywords)
                                  : "; did you mean " + quoted(meant) + "?");
     }
+    // The finding points at the word; a missing word at the element that
+    // lacks it.
+    Keyword keyword{message, locate(SourceLocation{element->Row(), element->Column()},
+                                    std::string("@") + attribute)};
     // The reader stops at the first bad word of a joint (its type before its
     // break mode), so the first one found here is the one it reports.
-    keywordMessages_.emplace(std::make_pair(reportedAt->Row(), reportedAt->Column()), message);
+    keywords_.emplace(std::make_pair(reportedAt->Row(), reportedAt->Column()), std::move(keyword));
 }
 
-std::string BlueprintSchema::keywordMessage(int line, int column) const {
-    const auto found = keywordMessages_.find({line, column});
-    return found == keywordMessages_.end() ? std::string() : found->second;
+const BlueprintSchema::Keyword* BlueprintSchema::keyword(int line, int column) const {
+    const auto found = keywords_.find({line, column});
+    return found == keywords_.end() ? nullptr : &found->second;
+}
+
+int BlueprintSchema::misspeltAttribute(int line, int column, const std::string& meant) const {
+    const auto found = misspeltAttributes_.find(ValueKey{line, column, meant});
+    return found == misspeltAttributes_.end() ? -1 : found->second;
+}
+
+int BlueprintSchema::misspeltElement(int line, int column, const std::string& meant) const {
+    const auto found = misspeltElements_.find(ValueKey{line, column, meant});
+    return found == misspeltElements_.end() ? -1 : found->second;
 }
 
 void BlueprintSchema::remember(const TiXmlElement* element) {
     places_.push_back(Place{element->Row(), element->Column(), element});
 }
 
-std::string BlueprintSchema::pathAt(const SourceLocation& where) const {
+const TiXmlElement* BlueprintSchema::elementAt(const SourceLocation& where) const {
     const auto found = std::lower_bound(
         places_.begin(), places_.end(), where, [](const Place& p, const SourceLocation& w) {
             return p.line < w.line || (p.line == w.line && p.column < w.column);
         });
     if (found == places_.end() || found->line != where.line || found->column != where.column) {
-        return std::string();
+        return nullptr;
     }
-    return xmlElementPath(found->element);
+    return found->element;
 }
 
-void BlueprintSchema::warn(const TiXmlElement* element, int line, int column,
-                           const std::string& message) {
+std::string BlueprintSchema::pathAt(const SourceLocation& where) const {
+    return xmlElementPath(elementAt(where));
+}
+
+std::string BlueprintSchema::nameAt(const SourceLocation& where) const {
+    const TiXmlElement* element = elementAt(where);
+    return element == nullptr ? std::string() : std::string(element->Value());
+}
+
+namespace {
+
+// The child that one step of a pointer names: the first of that name, or
+// for "Param=first" the last "Param" whose first attribute is named so.
+const TiXmlElement* childOf(const TiXmlElement* element, const std::string& step) {
+    const size_t equals = step.find('=');
+    if (equals == std::string::npos) {
+        return element->FirstChildElement(step.c_str());
+    }
+    const std::string name = step.substr(0, equals);
+    const std::string first = step.substr(equals + 1);
+    const TiXmlElement* last = nullptr;
+    for (const TiXmlElement* child = element->FirstChildElement(name.c_str()); child != nullptr;
+         child = child->NextSiblingElement(name.c_str())) {
+        const TiXmlAttribute* a = child->FirstAttribute();
+        if (a != nullptr && first == a->Name()) {
+            last = child;
+        }
+    }
+    return last;
+}
+
+const TiXmlAttribute* attributeOf(const TiXmlElement* element, const std::string& name) {
+    for (const TiXmlAttribute* a = element->FirstAttribute(); a != nullptr; a = a->Next()) {
+        if (name == a->Name()) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+BlueprintSchema::Spot BlueprintSchema::locate(const SourceLocation& where,
+                                              const std::string& pointer) const {
+    Spot spot;
+    const TiXmlElement* element = elementAt(where);
+    if (element == nullptr) {
+        return spot;
+    }
+    const size_t at = pointer.find('@');
+    const std::string steps = pointer.substr(0, at);
+    bool complete = true;
+    for (size_t begin = 0; begin < steps.size() && complete;) {
+        size_t end = steps.find('/', begin);
+        if (end == std::string::npos) {
+            end = steps.size();
+        }
+        const TiXmlElement* child = childOf(element, steps.substr(begin, end - begin));
+        if (child == nullptr) {
+            complete = false;
+        } else {
+            element = child;
+        }
+        begin = end + 1;
+    }
+    spot.found = true;
+    spot.line = element->Row();
+    spot.column = element->Column();
+    spot.path = xmlElementPath(element);
+    if (at == std::string::npos) {
+        return spot;
+    }
+    const std::string name = pointer.substr(at + 1);
+    const TiXmlAttribute* attribute = complete ? attributeOf(element, name) : nullptr;
+    const bool empty =
+        attribute == nullptr || (isTextAttribute(name.c_str()) && *attribute->Value() == '\0');
+    spot.key = empty ? ValueKey{element->Row(), element->Column(), name}
+                     : ValueKey{attribute->Row(), attribute->Column(), std::string()};
+    if (attribute != nullptr) {
+        spot.line = attribute->Row();
+        spot.column = attribute->Column();
+    }
+    return spot;
+}
+
+int BlueprintSchema::warn(const TiXmlElement* element, int line, int column,
+                          const std::string& message) {
     Diagnostic d;
     d.file = file_;
     d.line = line;
@@ -445,6 +584,7 @@ void BlueprintSchema::warn(const TiXmlElement* element, int line, int column,
     d.message = message;
     d.elementPath = xmlElementPath(element);
     findings_.push_back(d);
+    return static_cast<int>(findings_.size()) - 1;
 }
 
 }  // namespace pelk

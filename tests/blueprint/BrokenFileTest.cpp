@@ -121,10 +121,13 @@ TEST(BrokenFiles, DeepNesting) {
          true},
         {"the same bytes without UTF-8", "<R>" + repeat("<a>\xC3</a>", 300) + "</R>", false},
     };
+    // Each in a file of its own: a file read again replaces what it gave.
     ScratchDir dir;
+    int number = 0;
     for (const NestingCase& c : cases) {
         std::string path;
-        const std::string out = loadText(dir, c.content, &path);
+        const std::string out =
+            loadText(dir, c.content, &path, "case" + std::to_string(++number) + ".xml");
         EXPECT_EQ(out, c.refused ? tooDeep(path) : "") << c.name;
     }
     EXPECT_EQ(stored("deep_256").getNumSolids(), 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -109,10 +110,10 @@ TEST(LoadFile, SampleYard) {
     EXPECT_EQ(parts.getNumJoints(), 1);
     EXPECT_EQ(parts.getJoints().at("weld").type, pelk::FIXED_JOINT);
 
-    // A second load adds nothing and says so once per blueprint.
-    EXPECT_EQ(captured([&] { manager().loadFile(file); }),
-              duplicateBlueprint("yard") + duplicateBlueprint("yard_parts"));
+    // A second load replaces what the first gave, without a word.
+    EXPECT_EQ(captured([&] { manager().loadFile(file); }), "");
     EXPECT_EQ(stored("yard").getNumSolids(), 5);
+    EXPECT_EQ(stored("yard_parts").getNumJoints(), 1);
 }
 
 TEST(LoadFile, SampleWithEveryFault) {
@@ -239,10 +240,13 @@ TEST(LoadFile, FileStructure) {
          loadErr,
          {}},
     };
+    // Each in a file of its own: a file read again replaces what it gave.
     ScratchDir dir;
+    int number = 0;
     for (const FileCase& c : cases) {
         std::string path;
-        const std::string out = loadText(dir, c.content, &path);
+        const std::string out =
+            loadText(dir, c.content, &path, "case" + std::to_string(++number) + ".xml");
         EXPECT_EQ(out, withPath(c.output, path)) << c.name;
         for (const std::string& name : c.storedNames) {
             EXPECT_EQ(stored(name).getName(), name) << c.name;
@@ -336,28 +340,123 @@ TEST(LoadFile, CommentsAndTextAreNotElements) {
 
 namespace {
 
-// A file read again after its blueprint was removed brings it back as the
-// file now has it; without the removal the first one stays.
-TEST(LoadFile, RemovedBlueprintComesBackChangedFromTheFileReadAgain) {
-    ScratchDir dir;
-    const std::string one =
-        "<Scene><PelkBlueprint name='again'><Solid name='a'><Shape type='sphere'>"
-        "<Dimensions radius='1'/></Shape></Solid></PelkBlueprint></Scene>";
-    const std::string two =
-        "<Scene><PelkBlueprint name='again'><Solid name='b'><Shape type='sphere'>"
-        "<Dimensions radius='1'/></Shape></Solid><Solid name='c'><Shape type='sphere'>"
-        "<Dimensions radius='1'/></Shape></Solid></PelkBlueprint></Scene>";
-    const std::string file = dir.write("again.xml", one);
-    EXPECT_EQ(captured([&] { manager().loadFile(file); }), "");
-    dir.write("again.xml", two);
-    EXPECT_EQ(captured([&] { manager().loadFile(file); }), duplicateBlueprint("again"));
-    EXPECT_EQ(stored("again").getNumSolids(), 1);
+// One blueprint of that name with one sphere per solid name.
+std::string blueprintOf(const std::string& name, const std::vector<std::string>& solids) {
+    std::string xml = "<PelkBlueprint name='" + name + "'>";
+    for (const std::string& solid : solids) {
+        xml += "<Solid name='" + solid +
+               "'><Shape type='sphere'><Dimensions radius='1'/></Shape></Solid>";
+    }
+    return xml + "</PelkBlueprint>";
+}
 
+std::string scene(const std::string& blueprints) {
+    return "<Scene>" + blueprints + "</Scene>";
+}
+
+std::vector<std::string> solidNames(const Blueprint& bp) {
+    std::vector<std::string> names;
+    for (const auto& entry : bp.getSolids()) {
+        names.push_back(entry.first);
+    }
+    return names;
+}
+
+// A file read again replaces every blueprint it gave before, whichever of
+// them a program asked for: edited ones come back as they are now, removed
+// ones go, new ones come. Only a genuine duplicate still warns.
+TEST(LoadFile, FileReadAgainReplacesEveryBlueprintItGave) {
+    ScratchDir dir;
+    const std::string file = dir.write(
+        "several.xml", scene(blueprintOf("re_kept", {"a"}) + blueprintOf("re_named", {"a"}) +
+                             blueprintOf("re_dropped", {"a"})));
+    EXPECT_EQ(captured([&] { manager().loadFile(file); }), "");
+
+    dir.write("several.xml",
+              scene(blueprintOf("re_kept", {"a"}) + blueprintOf("re_named", {"b", "c"}) +
+                    blueprintOf("re_new", {"d"})));
+    EXPECT_EQ(captured([&] { manager().loadFile(file); }), "");
+    EXPECT_EQ(solidNames(stored("re_kept")), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(solidNames(stored("re_named")), (std::vector<std::string>{"b", "c"}));
+    EXPECT_EQ(solidNames(stored("re_new")), (std::vector<std::string>{"d"}));
+    EXPECT_EQ(stored("re_dropped").getName(), "");
+
+    // The same file by another spelling of its path is the same file.
+    dir.write("several.xml", scene(blueprintOf("re_named", {"e"})));
+    const std::string sameFile = dir.path() + "/./../" +
+                                 std::filesystem::path(dir.path()).filename().string() +
+                                 "/several.xml";
+    EXPECT_EQ(captured([&] { manager().loadFile(sameFile); }), "");
+    EXPECT_EQ(solidNames(stored("re_named")), (std::vector<std::string>{"e"}));
+    EXPECT_EQ(stored("re_kept").getName(), "");
+
+    // A file that no longer reads keeps what the last good reading gave.
+    dir.write("several.xml", "<Scene><PelkBlueprint name='re_named'>");
+    EXPECT_EQ(captured([&] { manager().loadFile(file); }), loadError(file));
+    EXPECT_EQ(solidNames(stored("re_named")), (std::vector<std::string>{"e"}));
+    dir.write("several.xml", "<!-- nothing -->");
+    captured([&] { manager().loadFile(file); });
+    EXPECT_EQ(solidNames(stored("re_named")), (std::vector<std::string>{"e"}));
+
+    // A file that reads but holds no blueprint any more takes them away.
+    dir.write("several.xml", "<Scene/>");
+    EXPECT_EQ(captured([&] { manager().loadFile(file); }), "");
+    EXPECT_EQ(stored("re_named").getName(), "");
+}
+
+// Two blueprints of one name stay a duplicate however often their files are
+// read: from two files, the first file's stays; twice in one file, the first
+// of the file stays, on every reading.
+TEST(LoadFile, GenuineDuplicatesWarnOnEveryReading) {
+    ScratchDir dir;
+    const std::string first = dir.write("first.xml", scene(blueprintOf("dup_shared", {"a"})));
+    const std::string second = dir.write("second.xml", scene(blueprintOf("dup_shared", {"b"})));
+    EXPECT_EQ(captured([&] { manager().loadFile(first); }), "");
+    for (int reading = 0; reading < 2; ++reading) {
+        EXPECT_EQ(captured([&] { manager().loadFile(second); }), duplicateBlueprint("dup_shared"));
+        EXPECT_EQ(solidNames(stored("dup_shared")), (std::vector<std::string>{"a"}));
+        EXPECT_EQ(captured([&] { manager().loadFile(first); }), "");
+    }
+
+    const std::string twice = dir.write(
+        "twice.xml", scene(blueprintOf("dup_twice", {"a"}) + blueprintOf("dup_twice", {"b"})));
+    for (int reading = 0; reading < 2; ++reading) {
+        EXPECT_EQ(captured([&] { manager().loadFile(twice); }), duplicateBlueprint("dup_twice"));
+        EXPECT_EQ(solidNames(stored("dup_twice")), (std::vector<std::string>{"a"}));
+    }
+}
+
+// A blueprint made in code belongs to no file: reading files never replaces
+// it, and a file's blueprint of its name is a duplicate.
+TEST(LoadFile, BlueprintMadeInCodeStaysWhenFilesAreRead) {
+    ScratchDir dir;
+    Blueprint made;
+    made.setName("code_made");
+    pelk::SolidData solid;
+    solid.name = "made";
+    captured([&] {
+        made.addSolid(solid);
+        manager().addBlueprint(made);
+    });
+    const std::string file = dir.write("code.xml", scene(blueprintOf("code_made", {"read"})));
+    for (int reading = 0; reading < 2; ++reading) {
+        EXPECT_EQ(captured([&] { manager().loadFile(file); }), duplicateBlueprint("code_made"));
+        EXPECT_EQ(solidNames(stored("code_made")), (std::vector<std::string>{"made"}));
+    }
+    manager().removeBlueprint("code_made");
+}
+
+// A blueprint removed by name comes back from its file read again; a name
+// never stored is no problem.
+TEST(LoadFile, RemovedBlueprintComesBackFromTheFileReadAgain) {
+    ScratchDir dir;
+    const std::string file = dir.write("again.xml", scene(blueprintOf("again", {"a"})));
+    EXPECT_EQ(captured([&] { manager().loadFile(file); }), "");
     manager().removeBlueprint("again");
     EXPECT_EQ(captured([&] { manager().getBlueprint("again"); }),
               "Error in pelk::BlueprintManager::getBlueprint: Invalid blueprint requested\n");
     EXPECT_EQ(captured([&] { manager().loadFile(file); }), "");
-    EXPECT_EQ(stored("again").getNumSolids(), 2);
+    EXPECT_EQ(solidNames(stored("again")), (std::vector<std::string>{"a"}));
     EXPECT_EQ(captured([&] { manager().removeBlueprint("never there"); }), "");
     manager().removeBlueprint("again");
 }

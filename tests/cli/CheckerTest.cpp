@@ -64,6 +64,30 @@ TEST(Checker, PrintsNothingStoresNothingAndGivesTheHandlerBack) {
     pelk::setLogHandler(nullptr);
 }
 
+// The totals count what the manager would keep: the first blueprint of a
+// name, none that is empty.
+TEST(Checker, TotalsCountWhatTheManagerWouldKeep) {
+    const std::string file =
+        "<Scene>"
+        "<PelkBlueprint name='a'><Solid name='s'/><Solid name='t'/>"
+        "<Joint name='j' type='fixed'><Anchor x='0' y='0' z='0'/><Solids name1='s' name2='t'/>"
+        "</Joint></PelkBlueprint>"
+        "<PelkBlueprint name='a'><Solid name='u'/></PelkBlueprint>"
+        "<PelkBlueprint name='empty'/>"
+        "<PelkBlueprint name='c'><Solid name='v'/></PelkBlueprint>"
+        "</Scene>";
+    pelk::BlueprintChecker::Totals totals;
+    pelk::BlueprintChecker::checkText(file, "t.xml", &totals);
+    EXPECT_EQ(totals.blueprints, 2);
+    EXPECT_EQ(totals.solids, 3);
+    EXPECT_EQ(totals.joints, 1);
+
+    // A file that cannot be used holds nothing.
+    totals = pelk::BlueprintChecker::Totals{7, 7, 7};
+    pelk::BlueprintChecker::checkText("<Scene>", "broken.xml", &totals);
+    EXPECT_EQ(totals.blueprints + totals.solids + totals.joints, 0);
+}
+
 TEST(Checker, HasTellsTheSeverities) {
     const std::vector<Diagnostic> warnings =
         pelk::BlueprintChecker::checkFile(clitest::kData + "/blueprints.xml");

@@ -179,18 +179,61 @@ TEST(RunOutput, SummaryTellsTheRun) {
     const clitest::Scratch dir;
     const clitest::Outcome outcome = runPelk(runArguments(dir.file("run.csv")));
     const std::vector<std::string> lines = clitest::linesOf(outcome.out);
-    ASSERT_EQ(lines.size(), 9u) << outcome.out;
+    ASSERT_EQ(lines.size(), 11u) << outcome.out;
     EXPECT_EQ(lines[0], "blueprint      vostrel (" + clitest::kShippedScene + ")");
-    EXPECT_EQ(lines[1], "steps          300 of 0.01 s");
-    EXPECT_EQ(lines[2], "simulated      3.000 s");
-    EXPECT_EQ(lines[3].rfind("wall time      ", 0), 0u) << lines[3];
-    EXPECT_EQ(lines[4].rfind("cpu time       ", 0), 0u) << lines[4];
-    EXPECT_EQ(lines[5].rfind("real-time      ", 0), 0u) << lines[5];
-    EXPECT_EQ(lines[5].back(), 'x');
-    EXPECT_EQ(lines[6].rfind("contacts       ", 0), 0u) << lines[6];
-    EXPECT_NE(lines[6], "contacts       0.0 per step") << "the crates stand on the ground";
-    EXPECT_EQ(lines[7], "joints broken  0 of 13");
-    EXPECT_EQ(lines[8], "recorded       43 steps of 47 solids to " + dir.file("run.csv"));
+    EXPECT_EQ(lines[1].rfind("engine         ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], "gravity        (0, -19.62, 0) m/s^2, twice Earth's, as in the programs");
+    EXPECT_EQ(lines[3], "steps          300 of 0.01 s");
+    EXPECT_EQ(lines[4], "simulated      3.000 s");
+    EXPECT_EQ(lines[5].rfind("wall time      ", 0), 0u) << lines[5];
+    EXPECT_EQ(lines[6].rfind("cpu time       ", 0), 0u) << lines[6];
+    EXPECT_EQ(lines[7].rfind("real-time      ", 0), 0u) << lines[7];
+    EXPECT_EQ(lines[7].back(), 'x');
+    EXPECT_EQ(lines[8].rfind("contacts       ", 0), 0u) << lines[8];
+    EXPECT_NE(lines[8], "contacts       0.0 per step") << "the crates stand on the ground";
+    EXPECT_EQ(lines[9], "joints broken  0 of 13");
+    EXPECT_EQ(lines[10], "recorded       43 steps of 47 solids to " + dir.file("run.csv"));
+}
+
+// The summary names what the run stood on: the engine the environment
+// chose, the gravity and the step, whether given or by default.
+TEST(RunOutput, SummaryNamesEngineGravityAndStep) {
+    struct Case {
+        std::vector<std::string> options;
+        const char* engine;
+        const char* engineLine;
+        const char* gravityLine;
+        const char* stepsLine;
+    };
+    const Case cases[] = {
+        {{},
+         "",
+         "engine         ode",
+         "gravity        (0, -19.62, 0) m/s^2, twice Earth's, as in the programs",
+         "steps          10 of 0.01 s"},
+        {{"--gravity", "0,-9.81,0", "--step", "0.005"},
+         "bullet",
+         "engine         bullet",
+         "gravity        (0, -9.81, 0) m/s^2",
+         "steps          20 of 0.005 s"},
+        {{"--gravity", "1.5,0,-2"},
+         "ode",
+         "engine         ode",
+         "gravity        (1.5, 0, -2) m/s^2",
+         "steps          10 of 0.01 s"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"run", "clean.xml", "--seconds", "0.1"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const clitest::Outcome outcome =
+            runPelk(arguments, clitest::kData, {{"PELK_ENGINE", c.engine}});
+        const std::vector<std::string> lines = clitest::linesOf(outcome.out);
+        ASSERT_GE(lines.size(), 4u) << outcome.out;
+        EXPECT_EQ(lines[1], c.engineLine);
+        EXPECT_EQ(lines[2], c.gravityLine);
+        EXPECT_EQ(lines[3], c.stepsLine);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+    }
 }
 
 // A joint that must break: a crate hangs from a fixed post by a joint far

@@ -1,6 +1,7 @@
 #!/bin/sh
 # cmake --install puts the pelk program under the prefix's bin folder, and it
-# runs from there on its own: it prints its version and checks a file.
+# runs from there on its own: it prints its version and checks a file, which
+# it finds clean.
 #   install_check.sh BUILD_DIR PREFIX BLUEPRINT_FILE
 set -eu
 build=$1

@@ -59,6 +59,36 @@ std::string quoted(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// Everything a command prints on standard output, and its exit status.
+ToolRun runCommand(const std::string& command) {
+    ToolRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        run.output = "could not run " + command;
+        return run;
+    }
+    std::array<char, 4096> buffer{};
+    size_t count = 0;
+    while ((count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+        run.output.append(buffer.data(), count);
+    }
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+}  // namespace
+
+ToolRun runPelk(const std::vector<std::string>& arguments, const std::string& folder) {
+    std::string command = "cd " + quoted(folder) + " && " + quoted(PELK_TOOL);
+    for (const std::string& argument : arguments) {
+        command += " " + quoted(argument);
+    }
+    return runCommand(command + " 2>&1");
+}
+
 SchemaVerdict checkAgainstSchema(const std::string& file) {
     SchemaVerdict verdict;
     const std::string xmllint = XMLLINT_EXECUTABLE;
@@ -71,18 +101,9 @@ SchemaVerdict checkAgainstSchema(const std::string& file) {
     const std::string command = quoted(xmllint) + " --noout --schema " +
                                 quoted(sourcePath("data/schema/blueprint.xsd")) + " " +
                                 quoted(file) + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        verdict.output = "could not run " + command;
-        return verdict;
-    }
-    std::array<char, 4096> buffer{};
-    size_t count = 0;
-    while ((count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        verdict.output.append(buffer.data(), count);
-    }
-    const int status = ::pclose(pipe);
-    verdict.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const ToolRun run = runCommand(command);
+    verdict.status = run.status;
+    verdict.output = run.output;
     return verdict;
 }
 

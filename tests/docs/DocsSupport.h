@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace docs {
 
@@ -18,6 +19,7 @@ public:
 
     // Writes `content` byte for byte and returns the file's path.
     std::string write(const std::string& name, const std::string& content) const;
+    const std::string& path() const { return path_; }
 
 private:
     std::string path_;
@@ -46,6 +48,14 @@ struct BuildReport {
 };
 BuildReport loadBuildAndRun(const std::string& file, float seconds,
                             const std::string& shownName = "example.xml");
+
+// What the built pelk program printed on standard output, run in `folder`
+// with `arguments`, and its exit status.
+struct ToolRun {
+    int status = -1;
+    std::string output;
+};
+ToolRun runPelk(const std::vector<std::string>& arguments, const std::string& folder);
 
 // Every occurrence of `from` in `text` replaced by `to`.
 std::string replaceAll(std::string text, const std::string& from, const std::string& to);

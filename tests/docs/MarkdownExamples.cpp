@@ -49,6 +49,25 @@ std::vector<Block> fencedBlocks(const std::string& markdown) {
 
 }  // namespace
 
+namespace {
+
+// The words of a console block's first line after "$ pelk", when it checks
+// example.xml; empty otherwise.
+std::vector<std::string> checkCommand(const std::string& body) {
+    std::istringstream line(body.substr(0, body.find('\n')));
+    std::vector<std::string> words;
+    for (std::string word; line >> word;) {
+        words.push_back(word);
+    }
+    if (words.size() < 4 || words[0] != "$" || words[1] != "pelk" || words[2] != "check" ||
+        words.back() != "example.xml") {
+        return {};
+    }
+    return std::vector<std::string>(words.begin() + 2, words.end());
+}
+
+}  // namespace
+
 MarkdownExamples extractExamples(const std::string& markdown) {
     MarkdownExamples result;
     const std::vector<Block> blocks = fencedBlocks(markdown);
@@ -65,20 +84,43 @@ MarkdownExamples extractExamples(const std::string& markdown) {
         MarkdownExample example;
         example.line = block.line;
         example.xml = block.body;
-        if (block.info == "xml broken") {
-            example.broken = true;
-            if (i + 1 >= blocks.size() || blocks[i + 1].info != "text") {
-                result.problems.push_back(where +
-                                          ": a broken example needs a text block right after it");
-                continue;
-            }
-            example.expectedOutput = blocks[i + 1].body;
-            ++i;
-        } else if (block.info != "xml") {
+        if (block.info != "xml" && block.info != "xml broken") {
             result.problems.push_back(where + ": unknown example kind '" + block.info + "'");
             continue;
         }
-        result.examples.push_back(example);
+        example.broken = block.info == "xml broken";
+        bool hasText = false;
+        bool hasConsole = false;
+        bool wellFormed = true;
+        // The blocks that belong to the example follow it directly.
+        while (i + 1 < blocks.size() && blocks[i + 1].closed) {
+            const Block& next = blocks[i + 1];
+            if (next.info == "text" && example.broken && !hasText) {
+                example.expectedOutput = next.body;
+                hasText = true;
+            } else if (next.info == "console" && !hasConsole) {
+                example.checkArguments = checkCommand(next.body);
+                if (example.checkArguments.empty()) {
+                    result.problems.push_back("line " + std::to_string(next.line) +
+                                              ": a console block after an example shows "
+                                              "\"$ pelk check ... example.xml\" first");
+                    wellFormed = false;
+                }
+                example.checkOutput = next.body.substr(next.body.find('\n') + 1);
+                hasConsole = true;
+            } else {
+                break;
+            }
+            ++i;
+        }
+        if (example.broken && !hasText) {
+            result.problems.push_back(where +
+                                      ": a broken example needs a text block right after it");
+            continue;
+        }
+        if (wellFormed) {
+            result.examples.push_back(example);
+        }
     }
     return result;
 }

@@ -83,10 +83,41 @@ TEST_P(BrokenExample, PrintsExactlyTheLinesShownBesideIt) {
 
 INSTANTIATE_TEST_SUITE_P(Reference, BrokenExample, testing::ValuesIn(examples(true)), testName);
 
+std::vector<MarkdownExample> checkedExamples() {
+    std::vector<MarkdownExample> chosen;
+    for (const MarkdownExample& example : reference().examples) {
+        if (!example.checkArguments.empty()) {
+            chosen.push_back(example);
+        }
+    }
+    return chosen;
+}
+
+// What the reference shows pelk check saying is what it says, byte for byte,
+// on standard output and standard error together.
+class CheckedExample : public testing::TestWithParam<MarkdownExample> {};
+
+TEST_P(CheckedExample, PelkCheckPrintsExactlyTheLinesShownBesideIt) {
+    docs::ScratchDir dir;
+    dir.write("example.xml", GetParam().xml);
+    const docs::ToolRun run = docs::runPelk(GetParam().checkArguments, dir.path());
+    EXPECT_EQ(run.output, GetParam().checkOutput);
+    EXPECT_EQ(run.status == 0, !GetParam().broken) << "exit status " << run.status;
+}
+
+INSTANTIATE_TEST_SUITE_P(Reference, CheckedExample, testing::ValuesIn(checkedExamples()), testName);
+
 TEST(Reference, ExamplesAreWellFormedAndOfBothKinds) {
     EXPECT_EQ(reference().problems, std::vector<std::string>());
     EXPECT_GE(examples(false).size(), 10u);
     EXPECT_GE(examples(true).size(), 1u);
+    // Every broken example shows what pelk check says of it, and so does
+    // the first world.
+    for (const MarkdownExample& example : examples(true)) {
+        EXPECT_FALSE(example.checkArguments.empty()) << "the example at line " << example.line;
+    }
+    ASSERT_FALSE(reference().examples.empty());
+    EXPECT_FALSE(reference().examples.front().checkArguments.empty());
 }
 
 // The examples share one blueprint manager when the test program runs them in
@@ -163,6 +194,8 @@ struct ExtractCase {
     bool broken;
     const char* expectedOutput;
     size_t problems;
+    std::vector<std::string> checkArguments{};
+    const char* checkOutput = "";
 };
 
 void PrintTo(const ExtractCase& c, std::ostream* out) {
@@ -180,6 +213,8 @@ TEST_P(Extractor, FindsExamplesAndReportsMalformedOnes) {
         EXPECT_EQ(found.examples[0].broken, c.broken);
         EXPECT_EQ(found.examples[0].expectedOutput, c.expectedOutput);
         EXPECT_EQ(found.examples[0].xml, "<A/>\n");
+        EXPECT_EQ(found.examples[0].checkArguments, c.checkArguments);
+        EXPECT_EQ(found.examples[0].checkOutput, c.checkOutput);
     }
 }
 
@@ -193,7 +228,28 @@ INSTANTIATE_TEST_SUITE_P(
                     false, "", 0},
         ExtractCase{"BrokenWithoutLines", "```xml broken\n<A/>\n```\n", 0, false, "", 1},
         ExtractCase{"UnknownKind", "```xml brokn\n<A/>\n```\n", 0, false, "", 1},
-        ExtractCase{"Unclosed", "```xml\n<A/>\n", 0, false, "", 1}),
+        ExtractCase{"Unclosed", "```xml\n<A/>\n", 0, false, "", 1},
+        ExtractCase{"ValidWithItsCheck",
+                    "```xml\n<A/>\n```\n```console\n$ pelk check example.xml\nok\n```\n",
+                    1,
+                    false,
+                    "",
+                    0,
+                    {"check", "example.xml"},
+                    "ok\n"},
+        ExtractCase{"BrokenWithItsCheckFirst",
+                    "```xml broken\n<A/>\n```\n```console\n$ pelk check --werror "
+                    "example.xml\nE1\n```\n```text\nE\n```\n",
+                    1,
+                    true,
+                    "E\n",
+                    0,
+                    {"check", "--werror", "example.xml"},
+                    "E1\n"},
+        ExtractCase{"ConsoleRunningSomethingElse",
+                    "```xml\n<A/>\n```\n```console\n$ pelk run example.xml\n```\n", 0, false, "",
+                    1},
+        ExtractCase{"ConsoleOnItsOwnIsNoExample", "```console\n$ ls\n```\n", 0, false, "", 0}),
     [](const testing::TestParamInfo<ExtractCase>& info) { return info.param.name; });
 
 }  // namespace

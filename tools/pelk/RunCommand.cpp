@@ -12,6 +12,8 @@
 #include "ProgressBar.h"
 #include "TrajectoryWriter.h"
 #include "World.h"
+#include "WorldOptions.h"
+#include "pelk/world/PhysicsEngine.h"
 #include "pelk/world/Solid.h"
 
 namespace pelktool {
@@ -48,6 +50,18 @@ std::string seconds(double value) {
     return text;
 }
 
+// The gravity as the summary names it; the programs' own is twice Earth's,
+// which surprises anyone who times a fall.
+std::string gravityText(const pelk::Vec3& g) {
+    std::string text =
+        "(" + floatText(g.x) + ", " + floatText(g.y) + ", " + floatText(g.z) + ") m/s^2";
+    const pelk::Vec3 programs = readVector(WorldOptions().gravity);
+    if (g.x == programs.x && g.y == programs.y && g.z == programs.z) {
+        text += ", twice Earth's, as in the programs";
+    }
+    return text;
+}
+
 }  // namespace
 
 void RunCommand::addTo(CLI::App& app) {
@@ -66,15 +80,16 @@ void RunCommand::addTo(CLI::App& app) {
     command_->add_flag("--quiet", quiet_, "Print neither the summary nor a progress bar");
     command_->footer(
         "The world is stepped with the given step, one fixed step per call of advance, with\n"
-        "the demo's gravity unless --gravity says otherwise.\n"
+        "the programs' gravity, (0, -19.62, 0): twice Earth's, unless --gravity says otherwise.\n"
+        "The engine is ODE, or Bullet with PELK_ENGINE=bullet in the environment.\n"
         "Each record holds: step, time (step x DT), solid name, position x y z, orientation\n"
         "as a quaternion qw qx qy qz, linear velocity vx vy vz, and whether the solid is\n"
         "asleep (CSV 0/1, JSON false/true). JSON objects: step, time, solid, position [3],\n"
         "orientation [4], velocity [3], asleep. Floats are written in the shortest form that\n"
         "reads back (strtof) as exactly the same float; JSON writes NaN and infinity as null.\n"
-        "The summary gives steps, simulated time, wall and CPU time of the steps (recording\n"
-        "included), the real-time factor, contact points made per step and joints broken. A "
-        "progress bar appears on standard error\n"
+        "The summary gives the engine, the gravity, steps and their size, simulated time, wall\n"
+        "and CPU time of the steps (recording included), the real-time factor, contact points\n"
+        "made per step and joints broken. A progress bar appears on standard error\n"
         "when it is a terminal and the run takes longer than a second. The layer's messages\n"
         "go to standard error.\n"
         "Exit status: 0 ran, 1 ran but the layer reported errors (the world is not all the\n"
@@ -140,6 +155,9 @@ int RunCommand::run() const {
     if (!quiet_) {
         const double simulated = static_cast<double>(steps) * world.stepSize();
         std::string text = "blueprint      " + bp.getName() + " (" + world_.file + ")\n";
+        text +=
+            "engine         " + std::string(pelk::engineName(world.simulator().getEngine())) + "\n";
+        text += "gravity        " + gravityText(world_.gravityVector()) + "\n";
         text += "steps          " + std::to_string(steps) + " of " + floatText(world.stepSize()) +
                 " s\n";
         text += "simulated      " + seconds(simulated) + "\n";

@@ -17,7 +17,9 @@ void WorldOptions::addTo(CLI::App& command) {
     command.add_option("--step", step, "Length of one fixed step in seconds")
         ->check(finiteNumber(kMinStep, kMaxStep))
         ->capture_default_str();
-    command.add_option("--gravity", gravity, "Gravity as x,y,z (the demo's by default)")
+    command
+        .add_option("--gravity", gravity,
+                    "Gravity as x,y,z in m/s^2 (by default the programs' own, twice Earth's)")
         ->check(vectorOfThree(1e6))
         ->capture_default_str();
 }

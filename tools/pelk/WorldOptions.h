@@ -10,8 +10,8 @@
 namespace pelktool {
 
 // What the commands that run a blueprint share: the file, which blueprint of
-// it, the step and the gravity. The defaults are the demo's world, so that a
-// headless run moves exactly as the window does.
+// it, the step and the gravity. The defaults are the programs' world (their
+// gravity is twice Earth's), so that a headless run moves as the window does.
 struct WorldOptions {
     std::string file;
     std::string blueprint;  // empty: the first usable one in the file

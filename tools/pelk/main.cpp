@@ -25,8 +25,9 @@ int run(int argc, char** argv) {
     app.require_subcommand(1);
     app.footer(
         "Run 'pelk COMMAND --help' for the options of one command.\n"
-        "Exit status: 0 success, 1 problems found (errors in a file, a run that differs),\n"
-        "2 input that cannot be used (missing or unreadable file, bad option).");
+        "Exit status: 0 success, 1 problems found (errors in a file, or warnings with\n"
+        "check --werror; a run that differs), 2 input that cannot be used (missing or\n"
+        "unreadable file, bad option).");
 
     pelktool::CheckCommand check;
     pelktool::RunCommand run;

@@ -37,16 +37,22 @@ public:
     BlueprintManager& operator=(const BlueprintManager&) = delete;
 
     // Reads every blueprint of the file and offers each to addBlueprint.
+    // Reading a file again replaces what it gave before: once the file reads
+    // as XML, the blueprints stored from it are forgotten first, so an edited
+    // file brings its blueprints back as they now are and one that no longer
+    // holds a blueprint takes it away. A file that cannot be read leaves them
+    // as they are. Files are told apart by their absolute, normalised paths.
     void loadFile(const std::string& filename);
     // Reads every blueprint of the file, in document order, reporting what
     // loadFile reports while reading, but stores none of them.
     std::vector<Blueprint> readFile(const std::string& filename) const;
-    // Keeps a copy unless the name is taken or the blueprint is empty.
+    // Keeps a copy unless the name is taken or the blueprint is empty. A
+    // name taken by a blueprint of another file, or earlier in the same
+    // reading of a file, stays taken.
     void addBlueprint(const Blueprint& bp);
     // A copy of the stored blueprint, or an empty one for an unknown name.
     Blueprint getBlueprint(const std::string& name) const;
-    // Forgets the blueprint of that name (an unknown name changes nothing),
-    // so that a file read again brings it back as the file now has it.
+    // Forgets the blueprint of that name (an unknown name changes nothing).
     void removeBlueprint(const std::string& name);
 
     // Element readers. They keep no state; `filename` is used only in
@@ -72,9 +78,11 @@ private:
     BlueprintManager() = default;
 
     // Reads the file and hands each blueprint, with its element, to `take`
-    // as soon as it is read.
+    // as soon as it is read; `loaded` is called once the file has read as a
+    // document, before the first blueprint.
     void readBlueprints(const std::string& filename,
-                        const std::function<void(Blueprint&, const TiXmlElement*)>& take) const;
+                        const std::function<void(Blueprint&, const TiXmlElement*)>& take,
+                        const std::function<void()>& loaded = {}) const;
     void loadSpace(const TiXmlElement* space, Blueprint& bp, const std::string& filename) const;
     void loadSolidParam(const TiXmlElement* param, SolidData& solid,
                         const std::string& filename) const;
@@ -83,7 +91,13 @@ private:
     bool loadAxis(const TiXmlElement* joint, int axis, JointData& data,
                   const std::string& filename) const;
 
-    std::map<std::string, Blueprint> blueprints_;
+    // A stored blueprint and the file it came from, as fileKey gives it
+    // (empty for one made in code).
+    struct Stored {
+        Blueprint blueprint;
+        std::string file;
+    };
+    std::map<std::string, Stored> blueprints_;
 };
 
 template <>
