@@ -141,10 +141,13 @@ def _client_for(scheduler, timeout):
         return
     if scheduler == "local":
         # Processes, one thread each: a run holds its worker's core while it
-        # steps, and ODE worlds of one process take turns.
+        # steps, and ODE worlds of one process take turns. No dashboard; the
+        # scheduler's HTTP server, which it starts all the same, takes any
+        # free port rather than 8787, which another cluster may hold.
         with _main_module_kept_from_workers(), \
                 LocalCluster(n_workers=os.cpu_count() or 1, threads_per_worker=1, processes=True,
-                             dashboard_address=None) as cluster, \
+                             dashboard_address=None,
+                             scheduler_kwargs={"dashboard_address": ":0"}) as cluster, \
                 Client(cluster, set_as_default=False) as client:
             yield client, "a local cluster"
         return
@@ -201,6 +204,8 @@ def _run_on(client, where, data, path, jobs, steps, options, report):
                       key=f"pelk-sweep-{token}-{index}", pure=False)
         for index, variant, pairs in jobs
     ]
+    # Should a run fail, the futures are released as this function leaves,
+    # and the scheduler drops the runs still waiting.
     try:
         done = 0
         for future in as_completed(futures, loop=client.loop):
@@ -212,11 +217,9 @@ def _run_on(client, where, data, path, jobs, steps, options, report):
     except ModuleNotFoundError as problem:
         if problem.name and problem.name.split(".")[0] == "pelk":
             raise SchedulerError(
-                f"the workers of {where} cannot import pelk ({problem}); install pelk on them "
-                "or start them with pelk on their PYTHONPATH") from problem
+                f"the workers of {where} cannot import pelk; install pelk on them or start them "
+                "with pelk on their PYTHONPATH") from problem
         raise
-    finally:
-        client.cancel(futures + [shared])
 
 
 def sweep(path, variants, seconds, scheduler=None, blueprint=None, engine=None, every=None, *,
@@ -295,7 +298,9 @@ def sweep(path, variants, seconds, scheduler=None, blueprint=None, engine=None, 
         if keys in tried:
             continue
         tried.add(keys)
-        changed, problem = _pelk._apply_variant(data, path, pairs)
+        changed, problem, kind, findings = _pelk._apply_variant(data, path, pairs)
+        if kind == "blueprint":
+            raise BlueprintError(problem, findings)
         if changed is None:
             raise VariantError(f"variant {index}: {problem}")
     # The file is built once here, so that its errors raise before any run

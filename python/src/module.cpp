@@ -88,19 +88,23 @@ py::tuple open(const py::object& path, const py::bytes& bytes, const std::string
                           opened.reason);
 }
 
-// (changed text or None, problem): the variant applied to a file's bytes,
-// without building anything.
+// (changed text or None, problem, kind, findings): the variant applied to a
+// file's bytes, without building anything. The kind is "blueprint" for a
+// file that cannot be used at all (its findings come along) and "variant"
+// for a variant that cannot be applied.
 py::tuple applyVariantTo(const py::bytes& bytes, const std::string& filename,
                          const Variant& variant) {
     const std::string data(bytes);
     std::string changed;
     std::string problem;
+    std::vector<pelk::Diagnostic> findings;
+    bool fatal = false;
     bool applied = false;
     {
         const py::gil_scoped_release release;
         const ExclusivePass pass;
-        bool fatal = false;
-        for (const pelk::Diagnostic& d : pelk::BlueprintChecker::checkText(data, filename)) {
+        findings = pelk::BlueprintChecker::checkText(data, filename);
+        for (const pelk::Diagnostic& d : findings) {
             if (d.severity == pelk::DIAGNOSTIC_FATAL && !fatal) {
                 fatal = true;
                 problem = pelk::formatDiagnostic(d);
@@ -109,10 +113,13 @@ py::tuple applyVariantTo(const py::bytes& bytes, const std::string& filename,
         applied = !fatal && applyVariant(normalisedText(data), filename, variant, changed, problem);
     }
     forwardLayerMessages();
-    if (!applied) {
-        return py::make_tuple(py::none(), problem);
+    if (fatal) {
+        return py::make_tuple(py::none(), problem, "blueprint", diagnosticList(findings));
     }
-    return py::make_tuple(py::bytes(changed), "");
+    if (!applied) {
+        return py::make_tuple(py::none(), problem, "variant", py::list());
+    }
+    return py::make_tuple(py::bytes(changed), "", "", py::list());
 }
 
 }  // namespace

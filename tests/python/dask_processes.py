@@ -31,9 +31,9 @@ def _die_with_parent():
     libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
-def _start(command, log):
+def _start(command, log, env):
     return subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-                            start_new_session=True, preexec_fn=_die_with_parent)
+                            env=env, start_new_session=True, preexec_fn=_die_with_parent)
 
 
 def stop(processes):
@@ -55,7 +55,8 @@ def stop(processes):
 @contextlib.contextmanager
 def dask_cluster(workers=2, log_path=os.devnull, env=None, timeout=60):
     """Yields (address, processes) of a scheduler with `workers`
-    single-threaded workers that have joined it."""
+    single-threaded workers that have joined it; `env` is the processes'
+    environment (this process's by default)."""
     from dask.distributed import Client
 
     processes = []
@@ -64,14 +65,15 @@ def dask_cluster(workers=2, log_path=os.devnull, env=None, timeout=60):
             port = free_port()
             address = f"tcp://127.0.0.1:{port}"
             processes.append(_start(SCHEDULER + ["--host", "127.0.0.1", "--port", str(port),
-                                                 "--no-dashboard", "--no-show"], log))
+                                                 "--no-dashboard", "--no-show"], log, env))
             for i in range(workers):
                 processes.append(_start(
                     WORKER + [address, "--nthreads", "1", "--no-nanny", "--no-dashboard",
                               "--host", "127.0.0.1", "--name", f"worker-{i + 1}",
-                              "--death-timeout", "30"], log))
+                              "--death-timeout", "30"], log, env))
             with Client(address, timeout=timeout, set_as_default=False) as client:
-                client.wait_for_workers(workers, timeout=timeout)
+                if workers > 0:
+                    client.wait_for_workers(workers, timeout=timeout)
             yield address, processes
         finally:
             stop(processes)
