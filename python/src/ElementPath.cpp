@@ -2,6 +2,8 @@
 
 #include <tinyxml.h>
 
+#include "Text.h"
+
 namespace pelkpy {
 
 namespace {
@@ -149,8 +151,9 @@ const TiXmlElement* ElementPath::resolve(const TiXmlElement* root, std::string& 
         if (next == nullptr) {
             const std::string children = childList(at);
             const std::string place = where.empty() ? "the file's top level" : where;
-            problem = "no element " + (where.empty() ? spelt : where + "/" + spelt) + "; " + place +
-                      (children.empty() ? " holds no elements" : " holds " + children);
+            problem =
+                joinedText({"no element ", where, where.empty() ? "" : "/", spelt, "; ", place,
+                            children.empty() ? " holds no elements" : " holds ", children});
             return nullptr;
         }
         where += (where.empty() ? "" : "/") + spelt;

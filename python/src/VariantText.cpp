@@ -6,6 +6,7 @@
 
 #include "BlueprintText.h"
 #include "ElementPath.h"
+#include "Text.h"
 
 namespace pelkpy {
 
@@ -163,12 +164,12 @@ bool applyVariant(const std::string& text, const std::string& filename, const Va
         ElementPath path;
         std::string why;
         if (!ElementPath::parse(key, path, why)) {
-            problem = key + ": " + why;
+            problem = joinedText({key, ": ", why});
             return false;
         }
         const TiXmlElement* element = path.resolve(doc.RootElement(), why);
         if (element == nullptr) {
-            problem = key + ": " + why + " (in " + filename + ")";
+            problem = joinedText({key, ": ", why, " (in ", filename, ")"});
             return false;
         }
         const TiXmlAttribute* attribute = element->FirstAttribute();
@@ -177,9 +178,9 @@ bool applyVariant(const std::string& text, const std::string& filename, const Va
         }
         if (attribute == nullptr) {
             const std::string present = attributeList(element);
-            problem = key + ": " + path.elementText() + " has no attribute '" + path.attribute() +
-                      "'" + (present.empty() ? "; it has none" : "; it has " + present) + " (in " +
-                      filename + ")";
+            problem = joinedText({key, ": ", path.elementText(), " has no attribute '",
+                                  path.attribute(), "'; it has ",
+                                  present.empty() ? "none" : present, " (in ", filename, ")"});
             return false;
         }
         if (value.find('\0') != std::string::npos) {
@@ -189,7 +190,7 @@ bool applyVariant(const std::string& text, const std::string& filename, const Va
         Edit edit;
         char quote = 0;
         if (!locate(text, attribute, edit, quote)) {
-            problem = key + ": the attribute's text could not be found in " + filename;
+            problem = joinedText({key, ": the attribute's text could not be found in ", filename});
             return false;
         }
         edit.replacement = escaped(value, quote);
