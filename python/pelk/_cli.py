@@ -9,6 +9,7 @@ or output that cannot be written.
 import argparse
 import csv
 import itertools
+import logging
 import os
 import sys
 import time
@@ -211,6 +212,10 @@ def parser():
 def main(argv=None):
     args = parser().parse_args(argv)
     warnings.showwarning = _show_warning
+    # Dask's client leaves a timer of its connection behind when its loop
+    # stops, which asyncio reports at exit as "Future exception was never
+    # retrieved"; this program uses asyncio for nothing else.
+    logging.getLogger("asyncio").setLevel(logging.CRITICAL)
     try:
         if args.command == "sweep":
             return run_sweep(args)
