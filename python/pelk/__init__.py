@@ -31,7 +31,9 @@ Contacts = _pelk.Contacts
 # package's Python part does best; the class gets its two constructors here.
 World.load = staticmethod(load)
 World.from_text = staticmethod(from_text)
-World.__module__ = State.__module__ = Contacts.__module__ = "pelk"
+for _public in (World, State, Contacts, BlueprintError, VariantError, SchedulerError,
+                BlueprintWarning):
+    _public.__module__ = "pelk"
 
 __all__ = [
     "World", "State", "Contacts", "check", "sweep", "steps_for", "format_diagnostic",

@@ -279,6 +279,9 @@ def sweep(path, variants, seconds, scheduler=None, blueprint=None, engine=None, 
                               or every < 1):
         raise ValueError(f"every must be None or a whole number of steps from 1, not {every!r}")
     every = int(every) if every is not None else None
+    if isinstance(timeout, bool) or not isinstance(timeout, numbers.Real) or \
+            not (math.isfinite(timeout) and timeout > 0):
+        raise ValueError(f"timeout must be a number of seconds above 0, not {timeout!r}")
     if engine is None:
         engine = _pelk._engine_from_environment()
     gravity, step = _checked_options(engine, gravity, step)

@@ -222,6 +222,7 @@ def test_workers_without_pelk_are_named(tmp_path):
      "scheduler must be None, 'local', a scheduler address such as 'tcp://10.0.0.5:8786' or a "
      "dask.distributed.Client, not 8786"),
     ({"engine": "physx"}, ValueError, "engine must be 'ode', 'bullet' or None, not 'physx'"),
+    ({"timeout": 0}, ValueError, "timeout must be a number of seconds above 0, not 0"),
     ({"blueprint": "nope"}, pelk.BlueprintError,
      f"{DROP}: no blueprint named 'nope'; it holds drop"),
 ])
