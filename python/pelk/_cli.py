@@ -183,7 +183,7 @@ def parser():
     commands = top.add_subparsers(dest="command", metavar="COMMAND", required=True)
     p = commands.add_parser(
         "sweep", help="run a blueprint file once per combination of attribute values",
-        description="Run a blueprint file once per combination of attribute values, here or on "
+        description="Run a blueprint file once per combination of attribute values, here or on\n"
                     "a Dask cluster, and write every run's final poses to a CSV file.",
         epilog=_SWEEP_EPILOG, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("file", metavar="FILE", help="the blueprint file")
