@@ -184,7 +184,7 @@ def main():
         else:
             ok = stepping(args.baseline, folder, 1000, args.rounds, 100, args.engine)
             reading(10000, 1000)
-            ok = sweeping(folder, 300, 16, 4.0, args.pairs) and ok
+            ok = sweeping(folder, 600, 16, 2.0, args.pairs) and ok
     print("machine: load average " + " ".join(f"{v:.2f}" for v in os.getloadavg())
           + " at the end")
     return 0 if ok else 1
