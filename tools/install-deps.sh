@@ -13,6 +13,8 @@ packages=(
     xvfb xauth x11-utils xdotool
     libgl1-mesa-dri libglx-mesa0 mesa-utils
     imagemagick ffmpeg python3-matplotlib libxml2-utils ccache
+    python3-dev pybind11-dev python3-pybind11 python3-numpy python3-dask python3-distributed
+    python3-pytest
 )
 
 missing=()
