@@ -196,11 +196,13 @@ TEST(RunOutput, SummaryTellsTheRun) {
 }
 
 // The summary names what the run stood on: the engine the environment
-// chose, the gravity and the step, whether given or by default.
+// chose (on ODE with the root space that --space or PELK_SPACE chose), the
+// gravity and the step, whether given or by default.
 TEST(RunOutput, SummaryNamesEngineGravityAndStep) {
     struct Case {
         std::vector<std::string> options;
         const char* engine;
+        const char* space;  // PELK_SPACE
         const char* engineLine;
         const char* gravityLine;
         const char* stepsLine;
@@ -208,25 +210,40 @@ TEST(RunOutput, SummaryNamesEngineGravityAndStep) {
     const Case cases[] = {
         {{},
          "",
-         "engine         ode",
+         "",
+         "engine         ode, hash root space",
          "gravity        (0, -19.62, 0) m/s^2, twice Earth's, as in the programs",
          "steps          10 of 0.01 s"},
         {{"--gravity", "0,-9.81,0", "--step", "0.005"},
          "bullet",
+         "",
          "engine         bullet",
          "gravity        (0, -9.81, 0) m/s^2",
          "steps          20 of 0.005 s"},
-        {{"--gravity", "1.5,0,-2"},
+        {{"--gravity", "1.5,0,-2", "--space", "sap"},
          "ode",
-         "engine         ode",
+         "",
+         "engine         ode, sap root space",
          "gravity        (1.5, 0, -2) m/s^2",
+         "steps          10 of 0.01 s"},
+        {{},
+         "ode",
+         "quadtree",
+         "engine         ode, quadtree root space",
+         "gravity        (0, -19.62, 0) m/s^2, twice Earth's, as in the programs",
+         "steps          10 of 0.01 s"},
+        {{"--space", "HASH"},
+         "ode",
+         "sap",
+         "engine         ode, hash root space",
+         "gravity        (0, -19.62, 0) m/s^2, twice Earth's, as in the programs",
          "steps          10 of 0.01 s"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = {"run", "clean.xml", "--seconds", "0.1"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-        const clitest::Outcome outcome =
-            runPelk(arguments, clitest::kData, {{"PELK_ENGINE", c.engine}});
+        const clitest::Outcome outcome = runPelk(
+            arguments, clitest::kData, {{"PELK_ENGINE", c.engine}, {"PELK_SPACE", c.space}});
         const std::vector<std::string> lines = clitest::linesOf(outcome.out);
         ASSERT_GE(lines.size(), 4u) << outcome.out;
         EXPECT_EQ(lines[1], c.engineLine);

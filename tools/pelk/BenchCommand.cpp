@@ -72,7 +72,7 @@ int BenchCommand::run() const {
     double solverNs = 0.0;
     double layerNs = 0.0;
     for (long long r = 0; r < repeat_; ++r) {
-        World world(bp, world_.gravityVector(), world_.stepSize());
+        World world(bp, world_.gravityVector(), world_.stepSize(), world_.simulatorOptions());
         world.simulator().setStatisticsEnabled(true);
         solids = world.bodies().size();
         joints = world.jointsBuilt();

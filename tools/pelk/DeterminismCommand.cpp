@@ -110,6 +110,10 @@ std::vector<std::string> DeterminismCommand::childArguments() const {
         arguments.push_back("--blueprint");
         arguments.push_back(world_.blueprint);
     }
+    if (!world_.space.empty()) {
+        arguments.push_back("--space");
+        arguments.push_back(world_.space);
+    }
     return arguments;
 }
 
@@ -121,7 +125,7 @@ int DeterminismCommand::runChild() const {
         std::fprintf(stderr, "pelk %s: %s\n", kChildCommand, problem.c_str());
         return 2;
     }
-    World world(bp, world_.gravityVector(), world_.stepSize());
+    World world(bp, world_.gravityVector(), world_.stepSize(), world_.simulatorOptions());
     const long long perturbAt = perturbedStep("child");
     if (solidsAt_ >= 0) {
         stepTo(world, solidsAt_, perturbAt);
@@ -141,7 +145,7 @@ int DeterminismCommand::runChild() const {
 std::string DeterminismCommand::firstSolidDiffering(const pelk::Blueprint& bp, long long step,
                                                     const std::vector<std::uint64_t>& other) const {
     const Silence silence;
-    World again(bp, world_.gravityVector(), world_.stepSize());
+    World again(bp, world_.gravityVector(), world_.stepSize(), world_.simulatorOptions());
     stepTo(again, step, 0);
     const std::vector<World::Body>& bodies = again.bodies();
     for (size_t i = 0; i < bodies.size(); ++i) {
@@ -155,7 +159,7 @@ std::string DeterminismCommand::firstSolidDiffering(const pelk::Blueprint& bp, l
 DeterminismCommand::Divergence DeterminismCommand::compareSecondRun(
     const pelk::Blueprint& bp, const std::vector<std::uint64_t>& first) const {
     const Silence silence;
-    World second(bp, world_.gravityVector(), world_.stepSize());
+    World second(bp, world_.gravityVector(), world_.stepSize(), world_.simulatorOptions());
     const long long perturbAt = perturbedStep("second");
     for (long long step = 0; step <= steps_; ++step) {
         stepTo(second, step, perturbAt);
@@ -228,7 +232,7 @@ int DeterminismCommand::run() const {
     first.reserve(static_cast<size_t>(steps_ + 1));
     size_t solids = 0;
     {
-        World world(bp, world_.gravityVector(), world_.stepSize());
+        World world(bp, world_.gravityVector(), world_.stepSize(), world_.simulatorOptions());
         solids = world.bodies().size();
         first.push_back(world.poseHash());
         for (long long step = 1; step <= steps_; ++step) {

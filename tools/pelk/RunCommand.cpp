@@ -62,6 +62,17 @@ std::string gravityText(const pelk::Vec3& g) {
     return text;
 }
 
+// The engine, and on ODE the kind of its root space, which orders the pairs
+// of touching shapes and so shapes the motion.
+std::string engineText(pelk::PhysicsEngine engine, const WorldOptions& world) {
+    std::string text = pelk::engineName(engine);
+    if (engine == pelk::ENGINE_ODE) {
+        text += ", " + std::string(pelk::rootSpaceName(world.simulatorOptions().rootSpace)) +
+                " root space";
+    }
+    return text;
+}
+
 }  // namespace
 
 void RunCommand::addTo(CLI::App& app) {
@@ -81,7 +92,8 @@ void RunCommand::addTo(CLI::App& app) {
     command_->footer(
         "The world is stepped with the given step, one fixed step per call of advance, with\n"
         "the programs' gravity, (0, -19.62, 0): twice Earth's, unless --gravity says otherwise.\n"
-        "The engine is ODE, or Bullet with PELK_ENGINE=bullet in the environment.\n"
+        "The engine is ODE, or Bullet with PELK_ENGINE=bullet in the environment; ODE's root\n"
+        "space is a hash space unless --space or PELK_SPACE names another kind.\n"
         "Each record holds: step, time (step x DT), solid name, position x y z, orientation\n"
         "as a quaternion qw qx qy qz, linear velocity vx vy vz, and whether the solid is\n"
         "asleep (CSV 0/1, JSON false/true). JSON objects: step, time, solid, position [3],\n"
@@ -112,7 +124,7 @@ int RunCommand::run() const {
         std::fprintf(stderr, "pelk run: %s\n", problem.c_str());
         return 2;
     }
-    World world(bp, world_.gravityVector(), world_.stepSize());
+    World world(bp, world_.gravityVector(), world_.stepSize(), world_.simulatorOptions());
 
     TrajectoryWriter writer;
     if (!out_.empty()) {
@@ -155,8 +167,7 @@ int RunCommand::run() const {
     if (!quiet_) {
         const double simulated = static_cast<double>(steps) * world.stepSize();
         std::string text = "blueprint      " + bp.getName() + " (" + world_.file + ")\n";
-        text +=
-            "engine         " + std::string(pelk::engineName(world.simulator().getEngine())) + "\n";
+        text += "engine         " + engineText(world.simulator().getEngine(), world_) + "\n";
         text += "gravity        " + gravityText(world_.gravityVector()) + "\n";
         text += "steps          " + std::to_string(steps) + " of " + floatText(world.stepSize()) +
                 " s\n";

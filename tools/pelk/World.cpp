@@ -21,8 +21,9 @@ void mix(std::uint64_t& hash, const void* data, size_t size) {
 
 }  // namespace
 
-World::World(const pelk::Blueprint& bp, const pelk::Vec3& gravity, float step)
-    : simulator_(pelk::createSimulator(gravity, step)), stepSize_(step) {
+World::World(const pelk::Blueprint& bp, const pelk::Vec3& gravity, float step,
+             const pelk::SimulatorOptions& options)
+    : simulator_(pelk::makeSimulator(gravity, step, options)), stepSize_(step) {
     simulator_->setStatisticsEnabled(true);
     instance_ = simulator_->instantiateBlueprint(bp);
     jointsBuilt_ = static_cast<int>(simulator_->getNumJoints());

@@ -13,8 +13,7 @@ namespace pelktool {
 
 // A simulator built from one blueprint, stepped one fixed step at a time,
 // exactly as a program that calls advance with the step size each time.
-// Created through createSimulator, so it runs on whichever engine the
-// environment selects.
+// Built with the options given (the engine and the root space).
 class World {
 public:
     struct Body {
@@ -22,7 +21,8 @@ public:
         pelk::Solid* solid;
     };
 
-    World(const pelk::Blueprint& bp, const pelk::Vec3& gravity, float step);
+    World(const pelk::Blueprint& bp, const pelk::Vec3& gravity, float step,
+          const pelk::SimulatorOptions& options);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;

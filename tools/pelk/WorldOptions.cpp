@@ -22,6 +22,19 @@ void WorldOptions::addTo(CLI::App& command) {
                     "Gravity as x,y,z in m/s^2 (by default the programs' own, twice Earth's)")
         ->check(vectorOfThree(1e6))
         ->capture_default_str();
+    command
+        .add_option("--space", space,
+                    "The root space's kind on ODE: hash (the default), sap (sweep and prune) or "
+                    "quadtree; default: as PELK_SPACE says, else hash")
+        ->check(CLI::IsMember({"hash", "sap", "quadtree"}, CLI::ignore_case));
+}
+
+pelk::SimulatorOptions WorldOptions::simulatorOptions() const {
+    pelk::SimulatorOptions options = pelk::SimulatorOptions::fromEnvironment();
+    if (!space.empty()) {
+        pelk::rootSpaceFromName(space, options.rootSpace);
+    }
+    return options;
 }
 
 pelk::Vec3 WorldOptions::gravityVector() const {

@@ -6,6 +6,7 @@
 
 #include "pelk/blueprint/Blueprint.h"
 #include "pelk/math/Vec3.h"
+#include "pelk/world/SimulatorOptions.h"
 
 namespace pelktool {
 
@@ -17,6 +18,8 @@ struct WorldOptions {
     std::string blueprint;  // empty: the first usable one in the file
     double step = 0.01;
     std::string gravity = "0,-19.62,0";
+    // The root space kind (hash, sap, quadtree); empty: as PELK_SPACE says.
+    std::string space;
 
     static constexpr double kMinStep = 1e-5;
     static constexpr double kMaxStep = 1.0;
@@ -25,6 +28,9 @@ struct WorldOptions {
 
     float stepSize() const { return static_cast<float>(step); }
     pelk::Vec3 gravityVector() const;
+    // The engine and root space the world is built with: the environment's
+    // (PELK_ENGINE, PELK_SPACE), with --space in place of PELK_SPACE.
+    pelk::SimulatorOptions simulatorOptions() const;
 
     // Reads the file and picks the blueprint, the layer's messages about it
     // going wherever the log handler sends them. False, with the reason in
