@@ -128,7 +128,7 @@ END {
     }
 
     print ""
-    print "2b. Root space kinds: time per step through pelk"
+    print "2b. Root space kinds: time per step through pelk (hash, the default; sweep and prune with --space sap or PELK_SPACE=sap)"
     printf "%-34s %14s %16s %14s\n", "scene", "hash", "sweep and prune", "quadtree"
     split("0/500 1/500 2/500 0/2000 1/2000 2/2000 3/0", scenes, " ")
     split("pile of 500 falling|pile of 500 at rest, asleep|500 boxes asleep on the ground|pile of 2000 falling|pile of 2000 at rest, asleep|2000 boxes asleep on the ground|shipped scene", sceneLabels, "|")
