@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <utility>
+#include <vector>
 
 #include <tinyxml.h>
 
 #include "BlueprintText.h"
+#include "ElementPath.h"
 #include "LayerGate.h"
 #include "LogCapture.h"
 
@@ -38,8 +40,15 @@ const pelk::Diagnostic* firstFatal(const std::vector<pelk::Diagnostic>& findings
 }
 
 // The layer's own messages while reading and building say again what the
-// checker found, in other words: one at the place and of the severity of a
-// finding is that finding.
+// checker found, in other words. One of the same severity is that finding
+// when it stands at the same place, or when the finding lies within the
+// element the message is about: the checker points at the attribute at
+// fault (a joint's `name2`), the builder at the element (the `<Joint>`).
+bool within(const std::string& path, const std::string& element) {
+    return !element.empty() && path.compare(0, element.size(), element) == 0 &&
+           (path.size() == element.size() || path[element.size()] == '/');
+}
+
 bool foreseen(const pelk::Diagnostic& message, const std::vector<pelk::Diagnostic>& findings,
               size_t checked) {
     if (message.line == 0) {
@@ -47,21 +56,55 @@ bool foreseen(const pelk::Diagnostic& message, const std::vector<pelk::Diagnosti
     }
     for (size_t i = 0; i < checked; ++i) {
         const pelk::Diagnostic& f = findings[i];
-        if (f.line == message.line && f.column == message.column &&
-            f.severity == message.severity) {
+        if (f.severity != message.severity) {
+            continue;
+        }
+        if ((f.line == message.line && f.column == message.column) ||
+            within(f.elementPath, message.elementPath)) {
             return true;
         }
     }
     return false;
 }
 
+// The path of the element that starts at line:column of the document, as
+// the checker names it, or empty.
+std::string pathOfElementAt(const TiXmlElement* root, int line, int column) {
+    std::vector<const TiXmlElement*> pending;
+    for (const TiXmlElement* e = root->FirstChildElement(); e != nullptr;
+         e = e->NextSiblingElement()) {
+        pending.push_back(e);
+    }
+    while (!pending.empty()) {
+        const TiXmlElement* e = pending.back();
+        pending.pop_back();
+        if (e->Row() == line && e->Column() == column) {
+            std::string path = stepName(e);
+            for (const TiXmlNode* up = e->Parent(); up != nullptr && up != root;
+                 up = up->Parent()) {
+                path = stepName(up->ToElement()) + "/" + path;
+            }
+            return path;
+        }
+        for (const TiXmlElement* child = e->FirstChildElement(); child != nullptr;
+             child = child->NextSiblingElement()) {
+            pending.push_back(child);
+        }
+    }
+    return std::string();
+}
+
 // Adds the layer's messages of reading and building that the checker did not
-// foresee (an engine refusing a joint, say).
+// foresee (an engine refusing a joint, say). The builder's messages know the
+// element's place but not its path; the document tells it.
 void addUnforeseen(std::vector<pelk::Diagnostic>& findings,
-                   const std::vector<pelk::LogRecord>& records) {
+                   const std::vector<pelk::LogRecord>& records, const TiXmlDocument& doc) {
     const size_t checked = findings.size();
     for (const pelk::LogRecord& record : records) {
-        const pelk::Diagnostic d = pelk::diagnosticFromLogRecord(record);
+        pelk::Diagnostic d = pelk::diagnosticFromLogRecord(record);
+        if (d.elementPath.empty() && d.line > 0 && doc.RootElement() != nullptr) {
+            d.elementPath = pathOfElementAt(doc.RootElement(), d.line, d.column);
+        }
         if (!foreseen(d, findings, checked)) {
             findings.push_back(d);
         }
@@ -147,7 +190,7 @@ World::Opened World::build(const std::string& text, const std::string& filename,
         }
     }
     if (!found) {
-        addUnforeseen(findings, LogCapture::take());
+        addUnforeseen(findings, LogCapture::take(), doc);
         return refused(Problem::BLUEPRINT,
                        usable.empty() ? filename + ": no blueprint with a solid or a joint in it"
                                       : filename + ": no blueprint named '" + options.blueprint +
@@ -175,7 +218,7 @@ World::Opened World::build(const std::string& text, const std::string& filename,
         world->indexOfName_.emplace(name, index);
         world->indexOfSolid_.emplace(entry.solid, index);
     }
-    addUnforeseen(findings, LogCapture::take());
+    addUnforeseen(findings, LogCapture::take(), doc);
     world->findings_ = findings;
     opened.world = std::move(world);
     opened.findings = std::move(findings);

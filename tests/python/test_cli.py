@@ -123,7 +123,7 @@ PREFIX = "python3 -m pelk sweep: "
      f"z (in {DROP})"),
     (["sweep", data("errors.xml"), "--seconds", "1", "--out", "{out}"], 1,
      f"{data('errors.xml')}: 1 error in the blueprint file:\n"
-     f"  {data('errors.xml')}:12:5: error: Joint 'lidHinge' refers to solid 'lid', which does "
+     f"  {data('errors.xml')}:15:29: error: Joint 'lidHinge' refers to solid 'lid', which does "
      "not exist; it is left out"),
     (["sweep", data("not_xml.xml"), "--seconds", "1", "--out", "{out}"], 2,
      f"{data('not_xml.xml')}:5:3: error: Not well-formed XML (Error reading end tag.)"),

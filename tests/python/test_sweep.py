@@ -142,7 +142,7 @@ def test_a_run_with_errors_raises_naming_its_variant(real_cluster):
             pelk.sweep(DROP, variants, 0.5, scheduler=scheduler)
         assert str(raised.value) == (
             f"variant 1: {DROP}: 1 error in the blueprint file:\n"
-            f"  {DROP}:12:7: error: Box shape of solid 'box' has a negative or not finite size "
+            f"  {DROP}:13:21: error: Box shape of solid 'box' has a negative or not finite size "
             "(-1 x 1 x 1); it is left out")
         assert not raised.value.unusable
         assert len(raised.value.diagnostics) == 1

@@ -129,8 +129,8 @@ def test_findings_about_a_variant_point_at_the_lines_of_the_file():
     with pytest.raises(pelk.BlueprintError) as raised:
         load({"PelkBlueprint[drop]/Solid[box]/Shape/Dimensions@x": -1})
     [error] = [d for d in raised.value.diagnostics if d["severity"] == "error"]
-    assert (error["file"], error["line"], error["column"]) == (DROP, 12, 7)
-    assert error["element"] == "PelkBlueprint[drop]/Solid[box]/Shape"
+    assert (error["file"], error["line"], error["column"]) == (DROP, 13, 21)
+    assert error["element"] == "PelkBlueprint[drop]/Solid[box]/Shape/Dimensions"
     # Text that is not a number reads as 0, with a warning at its place.
     with pytest.warns(pelk.BlueprintWarning) as warned:
         world = load({BOX_Y: "high"})

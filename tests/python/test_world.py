@@ -236,7 +236,7 @@ def test_errors_in_a_file_raise_with_its_diagnostics():
         pelk.World.load(ERRORS)
     assert str(raised.value) == (
         f"{ERRORS}: 1 error in the blueprint file:\n"
-        f"  {ERRORS}:12:5: error: Joint 'lidHinge' refers to solid 'lid', which does not exist; "
+        f"  {ERRORS}:15:29: error: Joint 'lidHinge' refers to solid 'lid', which does not exist; "
         "it is left out")
     assert raised.value.diagnostics == pelk.check(ERRORS)
     assert not raised.value.unusable
@@ -248,7 +248,7 @@ def test_with_strict_off_errors_become_warnings_and_the_rest_is_built():
     assert [str(w.message) for w in warned] == [
         f"{ERRORS}:9:78: warning: Unknown attribute 'colour' on Material is ignored; it takes "
         "solidness, friction, bounciness and density",
-        f"{ERRORS}:12:5: error: Joint 'lidHinge' refers to solid 'lid', which does not exist; "
+        f"{ERRORS}:15:29: error: Joint 'lidHinge' refers to solid 'lid', which does not exist; "
         "it is left out"]
     assert world.names == ["crate"]
     assert world.joints == 0
