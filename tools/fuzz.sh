@@ -1,14 +1,43 @@
 #!/usr/bin/env bash
-# Fuzzes the blueprint path (load, instantiate, 200 steps, destroy) with
-# libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer.
-#   bash tools/fuzz.sh SECONDS        run for SECONDS (default 60)
-#   FUZZ_BUILD=dir  FUZZ_ARGS="..."   another build folder / extra libFuzzer flags
-# Builds build-fuzz with clang, seeds a working corpus from tests/fuzz/corpus,
-# the project's blueprint files and tests/fuzz/regressions, and keeps any
-# crashing input in <build>/artifacts/. Exit status: 0 when nothing was found.
+# Fuzzes pelk's inputs. Exit status: 0 when nothing was found.
+#   bash tools/fuzz.sh [SECONDS]            the blueprint path (load, instantiate,
+#                                           200 steps, destroy) with libFuzzer,
+#                                           AddressSanitizer and UndefinedBehaviorSanitizer
+#   bash tools/fuzz.sh tool [SECONDS]       `pelk check --json` and `pelk run` on
+#                                           mutated blueprint files: never a crash or
+#                                           a hang, always JSON and a status of 0-2
+#   bash tools/fuzz.sh calls [SECONDS]      seeded random call sequences into the
+#                                           Python module: a Python exception or a
+#                                           result, never a crash of the interpreter
+#   FUZZ_BUILD=dir  FUZZ_ARGS="..."         another build folder / extra libFuzzer flags
+# The blueprint fuzzer builds build-fuzz with clang, seeds a working corpus
+# from tests/fuzz/corpus, the project's blueprint files and
+# tests/fuzz/regressions, and keeps any crashing input in <build>/artifacts/.
+# The tool and call fuzzers use the normal build (build/, or BUILD_DIR); they
+# keep failing files in build/fuzz-findings/ and print a failing sequence's
+# seed with its last 50 calls. Put a finding into tests/fuzz/regressions/ or
+# its seed into tests/python/data/fuzz_seeds.txt: CI replays both.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+
+mode=blueprint
+case "${1:-}" in
+    tool | calls)
+        mode=$1
+        shift
+        ;;
+    blueprint) shift ;;
+esac
+
+if [ "$mode" != blueprint ]; then
+    seconds=${1:-60}
+    normal=${BUILD_DIR:-$root/build}
+    cmake -S . -B "$normal" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$normal" -j 2 --target pelk_tool pelk_python >/dev/null
+    export PELK_TOOL=$normal/bin/pelk PYTHONPATH=$normal/python FUZZ_FINDINGS=$normal/fuzz-findings
+    exec /usr/bin/python3 tests/python/fuzzing.py run "$mode" "$seconds"
+fi
 
 seconds=${1:-60}
 build=${FUZZ_BUILD:-$root/build-fuzz}

@@ -1,18 +1,51 @@
 #!/usr/bin/env bash
-# Builds the whole project with AddressSanitizer and UndefinedBehaviorSanitizer
-# in build-asan and runs every test. Exit status: ctest's.
-#   bash tools/sanitize.sh                 SANITIZE_BUILD=dir for another folder
+# Builds the project with sanitizers and runs its tests. Exit status: ctest's.
+#   bash tools/sanitize.sh          AddressSanitizer and UndefinedBehaviorSanitizer,
+#                                   the whole project in build-asan, every test
+#   bash tools/sanitize.sh thread   ThreadSanitizer in build-tsan, on what runs on
+#                                   several threads: the tests labelled threads
+#                                   and the Python module's (GIL-free stepping)
+#   SANITIZE_BUILD=dir              another build folder
 #   CTEST_ARGS="-R fuzz" bash tools/sanitize.sh   a part of the suite
-# The dependencies (OGRE, ODE, TinyXML, SDL2, the GL driver) are not
+# The dependencies (OGRE, ODE, TinyXML, SDL2, the GL driver, Python) are not
 # instrumented; leaks inside them are suppressed by tools/sanitize.supp.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+mode=${1:-address}
+case "$mode" in
+    address | thread) ;;
+    *)
+        echo "usage: bash tools/sanitize.sh [thread]" >&2
+        exit 2
+        ;;
+esac
 
 bash tools/install-deps.sh
+jobs=${JOBS:-$(nproc)}
+
+if [ "$mode" = thread ]; then
+    build=${SANITIZE_BUILD:-$root/build-tsan}
+    start=$(date +%s)
+    cmake -S . -B "$build" -DVOSTREL_SANITIZE_THREAD=ON -DVOSTREL_BUILD_BENCH=OFF \
+        -DVOSTREL_BUILD_APP=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    # What the threaded tests need: the layer, the tool, the module and the
+    # test programs that carry the label.
+    targets=$(cd "$build" && ctest -N -L 'threads' -V 2>/dev/null |
+        sed -n 's|^.*Test command: [^ ]*/bin/\([a-z_]*\) .*$|\1|p' | sort -u)
+    # shellcheck disable=SC2086
+    cmake --build "$build" -j "$jobs" --target pelk pelk_tool pelk_python $targets
+    built=$(date +%s)
+    export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp}
+    status=0
+    (cd "$build" && ctest --output-on-failure -j "$jobs" -L 'threads|python' ${CTEST_ARGS:-}) ||
+        status=$?
+    done=$(date +%s)
+    echo "sanitize thread: build $((built - start)) s, tests $((done - built)) s"
+    exit $status
+fi
 
 build=${SANITIZE_BUILD:-$root/build-asan}
-jobs=${JOBS:-$(nproc)}
 start=$(date +%s)
 cmake -S . -B "$build" -DVOSTREL_SANITIZE=ON -DVOSTREL_BUILD_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

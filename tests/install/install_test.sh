@@ -3,6 +3,8 @@
 # example built against it twice, through the CMake package and through
 # pkg-config, and run.
 #   install_test.sh <build folder> <source folder>
+# CONSUMER_FLAGS: compiler and linker flags the example needs beside the
+# package's own (a sanitized build's -fsanitize=...).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 src=$(cd "$2" && pwd)
@@ -31,13 +33,15 @@ for file in lib/libpelk.a lib/cmake/pelk/pelkConfig.cmake lib/cmake/pelk/pelkCon
 done
 
 example=$src/examples/hello_pelk
-cmake -S "$example" -B "$prefix/hello-cmake" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null ||
+flags=${CONSUMER_FLAGS:-}
+cmake -S "$example" -B "$prefix/hello-cmake" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null ||
     fail "find_package(pelk) did not configure the example"
 cmake --build "$prefix/hello-cmake" >/dev/null || fail "the example did not build with the CMake package"
 
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
-# shellcheck disable=SC2046
-c++ -std=c++17 "$example/main.cpp" -o "$prefix/hello-pc" $(pkg-config --cflags --libs pelk) ||
+# shellcheck disable=SC2046,SC2086
+c++ -std=c++17 $flags "$example/main.cpp" -o "$prefix/hello-pc" $(pkg-config --cflags --libs pelk) ||
     fail "the example did not build with pkg-config"
 
 # A program written against the earlier flat names still compiles.
