@@ -480,6 +480,16 @@ void BlueprintRules::checkJoint(const Blueprint& bp, const JointData& joint, Sin
     }
     const Report report{bp, joint.source,
                         "PelkBlueprint[" + bp.getName() + "]/Joint[" + joint.name + "]", sink};
+    if (!checkJointIsMade(report, joint)) {
+        return;
+    }
+    checkJointAxes(report, joint);
+    checkJointParams(report, joint);
+    checkJointLimits(report, joint);
+    checkJointBreaking(report, joint);
+}
+
+bool BlueprintRules::checkJointIsMade(const Report& report, const JointData& joint) {
     const std::string name = quoted(joint.name);
     const std::string theJoint = "joint " + name;
 
@@ -493,9 +503,9 @@ void BlueprintRules::checkJoint(const Blueprint& bp, const JointData& joint, Sin
              theJoint + (joint.solid1Name.empty() ? " names no solid and is left out"
                                                   : " joins solid " + quoted(joint.solid1Name) +
                                                         " to itself and is left out")});
-        return;
+        return false;
     }
-    const auto& solids = bp.getSolids();
+    const auto& solids = report.bp.getSolids();
     const auto s1 = solids.find(joint.solid1Name);
     const auto s2 = solids.find(joint.solid2Name);
     if (s1 == solids.end() || s2 == solids.end()) {
@@ -509,28 +519,34 @@ void BlueprintRules::checkJoint(const Blueprint& bp, const JointData& joint, Sin
                       theJoint + (absent.empty() ? " refers to no solid and is left out"
                                                  : " refers to solid " + quoted(absent) +
                                                        ", which does not exist, and is left out")});
-        return;
+        return false;
     }
     const bool static1 = s1->second.isStatic;
     const bool static2 = s2->second.isStatic;
     if (static1 && static2) {
         report.error("Joint " + name + " joins two static solids; it is left out",
                      {"Solids", {}, ""});
-        return;
+        return false;
     }
     if (axesUsed(joint.type) == 0 && joint.type != FIXED_JOINT) {
         report.error("Joint " + name + " has an unknown type " +
                      std::to_string(static_cast<int>(joint.type)) + "; it is left out");
-        return;
+        return false;
     }
     if (joint.type == HINGE2_JOINT && (static1 || static2)) {
         report.error("Joint " + name + " is a hinge2 joint, which needs two dynamic solids; it " +
                          "is left out",
                      {"Solids", {}, ""});
-        return;
+        return false;
     }
+    return true;
+}
 
-    // What the joint replaces or ignores once it is made.
+void BlueprintRules::checkJointAxes(const Report& report, const JointData& joint) {
+    const std::string name = quoted(joint.name);
+    const std::string theJoint = "joint " + name;
+
+    // What the joint replaces or ignores once it is made: its anchor and axes.
     if (usesAnchor(joint.type) && !isFinite(joint.anchor)) {
         report.warning(
             "Joint " + name +
@@ -562,6 +578,11 @@ void BlueprintRules::checkJoint(const Blueprint& bp, const JointData& joint, Sin
              "axes 0 and " + std::to_string(other) + " of " + theJoint + " are parallel and " +
                  turned});
     }
+}
+
+void BlueprintRules::checkJointParams(const Report& report, const JointData& joint) {
+    const std::string name = quoted(joint.name);
+    const std::string theJoint = "joint " + name;
 
     const struct {
         const char* what;
@@ -583,6 +604,11 @@ void BlueprintRules::checkJoint(const Blueprint& bp, const JointData& joint, Sin
                            {pointer, {pointer}, consequence});
         }
     }
+}
+
+void BlueprintRules::checkJointLimits(const Report& report, const JointData& joint) {
+    const std::string name = quoted(joint.name);
+    const std::string theJoint = "joint " + name;
 
     int axis = 0;
     for (; axis < 3 && joint.limitsEnabled[axis]; ++axis) {
@@ -608,7 +634,11 @@ void BlueprintRules::checkJoint(const Blueprint& bp, const JointData& joint, Sin
                            {std::string(kAxisElements[later]) + "/Limits", {}, ""});
         }
     }
+}
 
+void BlueprintRules::checkJointBreaking(const Report& report, const JointData& joint) {
+    const std::string name = quoted(joint.name);
+    const std::string theJoint = "joint " + name;
     if ((joint.breakMode == THRESHOLD_MODE || joint.breakMode == ACCUMULATED_MODE) &&
         !(joint.breakThresh > 0.0f)) {
         report.warning(

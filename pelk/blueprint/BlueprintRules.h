@@ -57,6 +57,13 @@ private:
     void checkShape(const Blueprint& bp, const SolidData& solid, const ShapeData& shape,
                     Sink& sink) const;
     void checkJoint(const Blueprint& bp, const JointData& joint, Sink& sink) const;
+    // Whether the layer makes the joint at all; what it replaces or ignores
+    // once it is made.
+    static bool checkJointIsMade(const Report& report, const JointData& joint);
+    static void checkJointAxes(const Report& report, const JointData& joint);
+    static void checkJointParams(const Report& report, const JointData& joint);
+    static void checkJointLimits(const Report& report, const JointData& joint);
+    static void checkJointBreaking(const Report& report, const JointData& joint);
     void checkSpaces(const Blueprint& bp, Sink& sink) const;
 
     std::set<std::pair<int, int>> readerErrors_;
