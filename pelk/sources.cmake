@@ -28,6 +28,7 @@ set(PELK_PUBLIC_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/log/LogRecord.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/log/SourceLocation.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/math/AngleBetween.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/math/AngleUnits.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/math/Matrix44.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/math/Point3.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/math/Quaternion.h
@@ -111,9 +112,19 @@ set(PELK_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/log/LogLocator.h
     ${CMAKE_CURRENT_LIST_DIR}/log/LogScope.cpp
     ${CMAKE_CURRENT_LIST_DIR}/log/LogScope.h
+    ${CMAKE_CURRENT_LIST_DIR}/rules/ContactDecision.h
+    ${CMAKE_CURRENT_LIST_DIR}/rules/ContactPush.h
+    ${CMAKE_CURRENT_LIST_DIR}/rules/ContactRule.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/rules/ContactRule.h
+    ${CMAKE_CURRENT_LIST_DIR}/rules/ContactSide.h
+    ${CMAKE_CURRENT_LIST_DIR}/rules/ContactSurface.h
     ${CMAKE_CURRENT_LIST_DIR}/rules/Finite.h
     ${CMAKE_CURRENT_LIST_DIR}/rules/ShapeInput.cpp
     ${CMAKE_CURRENT_LIST_DIR}/rules/ShapeInput.h
+    ${CMAKE_CURRENT_LIST_DIR}/rules/SimulatorInput.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/rules/SimulatorInput.h
+    ${CMAKE_CURRENT_LIST_DIR}/rules/SolidInput.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/rules/SolidInput.h
     ${CMAKE_CURRENT_LIST_DIR}/rules/SolverIterations.h)
 
 set(PELK_ODE_SOURCES

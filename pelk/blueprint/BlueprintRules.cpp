@@ -168,14 +168,12 @@ Vec3 jointAxis(const Vec3& axis, bool& replaced) {
         return Vec3(1.0f, 0.0f, 0.0f);
     }
     const Vec3 scaled(axis.x / largest, axis.y / largest, axis.z / largest);
-    const float inverse =
-        1.0f / std::sqrt(scaled.x * scaled.x + scaled.y * scaled.y + scaled.z * scaled.z);
+    const float inverse = 1.0f / length(scaled);
     return Vec3(scaled.x * inverse, scaled.y * inverse, scaled.z * inverse);
 }
 
 bool parallel(const Vec3& a, const Vec3& b) {
-    const Vec3 c(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-    return std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z) < kParallelLimit;
+    return length(cross(a, b)) < kParallelLimit;
 }
 
 int axesUsed(JointType type) {

@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "pelk/math/AngleUnits.h"
 #include "pelk/math/Matrix44.h"
 #include "pelk/math/Point3.h"
 #include "pelk/math/Vec3.h"
@@ -10,9 +11,6 @@ namespace pelk {
 
 // The layer's values to and from Bullet's. Matrix44 is column-major with
 // element 4c + r at row r, column c; Bullet's basis is stored row by row.
-
-constexpr float kBulletDegToRad = 0.017453292f;
-constexpr float kBulletRadToDeg = 57.295776f;
 
 inline btVector3 toBullet(const Vec3& v) {
     return btVector3(v.x, v.y, v.z);

@@ -10,6 +10,7 @@
 #include "pelk/log/Log.h"
 #include "pelk/motors/JointServoMotor.h"
 #include "pelk/rules/Finite.h"
+#include "pelk/rules/SimulatorInput.h"
 #include "pelk/rules/SolverIterations.h"
 #include "pelk/world/ContactEvent.h"
 
@@ -89,7 +90,7 @@ bool BulletSimulator::isReleased(const char* where) const {
     if (world_) {
         return false;
     }
-    logError(where, "Simulator resources were released; nothing done");
+    reportReleased(where);
     return true;
 }
 
@@ -192,8 +193,7 @@ void BulletSimulator::setGravity(const Vec3& g) {
     if (isReleased("pelk::BulletSimulator::setGravity")) {
         return;
     }
-    if (!isFinite(g)) {
-        logWarning("pelk::BulletSimulator::setGravity", "Non-finite gravity ignored");
+    if (!checkGravity("pelk::BulletSimulator::setGravity", g)) {
         return;
     }
     gravity_ = g;
@@ -211,8 +211,7 @@ void BulletSimulator::setSleepTendency(float s) {
     if (isReleased("pelk::BulletSimulator::setSleepTendency")) {
         return;
     }
-    if (!isFinite(s)) {
-        logWarning("pelk::BulletSimulator::setSleepTendency", "Non-finite sleep tendency ignored");
+    if (!checkSleepTendency("pelk::BulletSimulator::setSleepTendency", s)) {
         return;
     }
     // The same rule as on ODE: s = 0 never sleeps; a solid slower than
@@ -255,7 +254,7 @@ const BulletSpace* BulletSimulator::engineSpace(Space* space, const char* where)
         return nullptr;
     }
     if (!ownsSpace(space)) {
-        logWarning(where, "Space does not belong to this Simulator; using the root space");
+        warnSpaceNotOwned(where);
         return nullptr;
     }
     return static_cast<const BulletSpace*>(space);
@@ -285,8 +284,7 @@ Space* BulletSimulator::createSpace(Space* parent) {
 ServoMotor* BulletSimulator::createServoMotor(Joint* joint, int axis, ServoMode mode, float gain) {
     const std::vector<Joint*>& joints = getJoints();
     if (joint == nullptr || std::find(joints.begin(), joints.end(), joint) == joints.end()) {
-        logError("pelk::BulletSimulator::createServoMotor",
-                 "Joint does not belong to this Simulator; no motor created");
+        reportJointNotOwned("pelk::BulletSimulator::createServoMotor");
         return nullptr;
     }
     auto* motor = new JointServoMotor(joint, axis, mode, gain);

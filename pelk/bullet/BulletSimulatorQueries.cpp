@@ -8,6 +8,7 @@
 #include "pelk/bullet/contacts/BulletContactRules.h"
 #include "pelk/log/Log.h"
 #include "pelk/rules/Finite.h"
+#include "pelk/rules/SimulatorInput.h"
 
 namespace pelk {
 
@@ -84,8 +85,7 @@ void BulletSimulator::findTouchingSolids(Solid* probe, std::vector<Solid*>& out)
     }
     const std::vector<Solid*>& solids = getSolids();
     if (std::find(solids.begin(), solids.end(), probe) == solids.end()) {
-        logError("pelk::BulletSimulator::findTouchingSolids",
-                 "Solid does not belong to this Simulator; nothing found");
+        reportSolidNotOwned("pelk::BulletSimulator::findTouchingSolids");
         return;
     }
     ++queryStamp_;
@@ -149,11 +149,7 @@ void BulletSimulator::castRay(const Point3& origin, const Vec3& direction, float
     if (isReleased(where)) {
         return;
     }
-    if (!isFinite(origin) || !isFinite(direction) || !isFinite(length) || length < 0.0f ||
-        (direction.x == 0.0f && direction.y == 0.0f && direction.z == 0.0f)) {
-        logWarning(where,
-                   "Ray needs a finite origin, a finite non-zero direction and a finite, "
-                   "non-negative length; nothing hit");
+    if (!checkRayCast(where, origin, direction, length)) {
         return;
     }
     if (length == 0.0f) {

@@ -9,6 +9,7 @@
 #include "pelk/bullet/joints/BulletJoint.h"
 #include "pelk/joints/Joint.h"
 #include "pelk/log/Log.h"
+#include "pelk/rules/SimulatorInput.h"
 #include "pelk/state/SimulatorState.h"
 
 namespace pelk {
@@ -132,9 +133,7 @@ void BulletSimulator::restoreEngineState(const SimulatorState& state,
                                          const std::vector<Joint*>& joints) {
     const auto* record = dynamic_cast<const BulletState*>(state.engine.get());
     if (!world_ || record == nullptr || !record->isComplete(solids.size(), joints.size())) {
-        logWarning("pelk::BulletSimulator::restoreEngineState",
-                   "State has no complete Bullet record; poses and velocities restored as the "
-                   "layer keeps them");
+        warnIncompleteRecord("pelk::BulletSimulator::restoreEngineState", "Bullet");
         EngineSimulator::restoreEngineState(state, solids, joints);
         return;
     }

@@ -12,6 +12,7 @@
 #include "pelk/math/Orientation.h"
 #include "pelk/rules/Finite.h"
 #include "pelk/rules/ShapeInput.h"
+#include "pelk/rules/SolidInput.h"
 
 namespace pelk {
 
@@ -32,8 +33,7 @@ bool isIdentity(const Matrix44& m) {
 constexpr float kMaxSize = 1.0e6f;
 
 bool checkSize(const char* where, float value) {
-    if (!isFinite(value) || value < 0.0f) {
-        logError(where, "Shape size must be a finite, non-negative number; ignoring Shape");
+    if (!checkShapeSize(where, value)) {
         return false;
     }
     if (value > kMaxSize) {
@@ -43,16 +43,8 @@ bool checkSize(const char* where, float value) {
     return true;
 }
 
-void warnNonFinite(const char* where, const char* what) {
-    logWarning(where, std::string("Non-finite ") + what + " ignored");
-}
-
 bool hasMass(ShapeType type) {
     return type == BOX_SHAPE || type == SPHERE_SHAPE || type == CAPSULE_SHAPE;
-}
-
-Vec3 scaled(const Vec3& v, float f) {
-    return Vec3(v.x * f, v.y * f, v.z * f);
 }
 
 }  // namespace
@@ -69,13 +61,7 @@ BulletSolid::BulletSolid(BulletHost& simulator, const BulletSpace* space, bool i
     // Gravity is handed to each body by the simulator, which keeps it for the
     // whole world (Bullet would give it only to the awake ones).
     body_.setFlags(body_.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    if (!isFinite(transform)) {
-        logWarning("pelk::BulletSolid::BulletSolid",
-                   "Non-finite transform ignored; using the identity");
-    } else if (!isInWorld(transform)) {
-        logWarning("pelk::BulletSolid::BulletSolid",
-                   "Transform farther than 1e6 from the origin ignored; using the identity");
-    } else {
+    if (checkCreationTransform("pelk::BulletSolid::BulletSolid", transform)) {
         getTransform() = transform;
     }
     const btTransform pose = toBulletPose(std::as_const(*this).getTransform());
@@ -140,15 +126,7 @@ void BulletSolid::syncTransformFromEngine() {
 
 void BulletSolid::applyTransformToEngine() {
     const Matrix44& m = std::as_const(*this).getTransform();
-    if (!isFinite(m)) {
-        logWarning("pelk::BulletSolid::applyTransformToEngine",
-                   "Non-finite transform ignored; the engine keeps the previous pose");
-        return;
-    }
-    if (!isInWorld(m)) {
-        logWarning("pelk::BulletSolid::applyTransformToEngine",
-                   "Transform farther than 1e6 from the origin ignored; the engine keeps the "
-                   "previous pose");
+    if (!checkEngineTransform("pelk::BulletSolid::applyTransformToEngine", m)) {
         return;
     }
     const btTransform pose = toBulletPose(m);
@@ -201,12 +179,11 @@ void BulletSolid::setStatic(bool makeStatic) {
 void BulletSolid::setSpace(Space* space) {
     auto* bulletSpace = dynamic_cast<BulletSpace*>(space);
     if (space == nullptr) {
-        logWarning("pelk::BulletSolid::setSpace", "No space given; the solid stays where it is");
+        warnNoSpace("pelk::BulletSolid::setSpace");
         return;
     }
     if (bulletSpace == nullptr || bulletSpace->getOwner() != &simulator_) {
-        logWarning("pelk::BulletSolid::setSpace",
-                   "Space belongs to another Simulator; the solid stays where it is");
+        warnForeignSpace("pelk::BulletSolid::setSpace");
         return;
     }
     space_ = bulletSpace;
@@ -360,10 +337,7 @@ void BulletSolid::addRay(const Point3& origin, const Vec3& direction, float leng
     if (!checkSize(where, length) || !checkShapeInput(where, offset, m)) {
         return;
     }
-    if (!isFinite(origin) || !isFinite(direction) ||
-        (direction.x == 0.0f && direction.y == 0.0f && direction.z == 0.0f)) {
-        logError(where,
-                 "Ray needs a finite origin and a finite, non-zero direction; ignoring Shape");
+    if (!checkRayShape(where, origin, direction)) {
         return;
     }
     auto shape = std::make_unique<BulletShape>();
@@ -383,17 +357,8 @@ void BulletSolid::addRay(const Point3& origin, const Vec3& direction, float leng
 
 void BulletSolid::addPlane(float abcd[4], const Material& m) {
     const char* where = "pelk::BulletSolid::addPlane";
-    if (!isStatic()) {
-        logError(where, "Plane shape added to a non-static \t\t\t\t\t solid");
-    }
-    const float len = std::sqrt(abcd[0] * abcd[0] + abcd[1] * abcd[1] + abcd[2] * abcd[2]);
-    if (!isFinite(len) || len == 0.0f || !isFinite(abcd[3]) || !isFiniteMaterial(m)) {
-        logError(where,
-                 "Plane needs a finite, non-zero normal and a finite offset; ignoring Shape");
+    if (!checkPlane(where, isStatic(), abcd, m)) {
         return;
-    }
-    for (int i = 0; i < 3; ++i) {
-        abcd[i] /= len;
     }
     auto shape = std::make_unique<BulletShape>();
     shape->type = PLANE_SHAPE;
@@ -464,8 +429,7 @@ void BulletSolid::addShapeMass(const BulletShape& shape) {
     }
     BulletMass mass;
     if (!BulletMass::ofShape(shape, mass) || !mass.isUsable()) {
-        logWarning("pelk::BulletSolid::addMass",
-                   "Shape without a valid mass (zero size or density); the body keeps its mass");
+        warnShapeWithoutMass("pelk::BulletSolid::addMass");
         return;
     }
     mass.placeAt(shape.offset);
@@ -476,7 +440,7 @@ void BulletSolid::addShapeMass(const BulletShape& shape) {
 
 void BulletSolid::setBodyMass(const BulletMass& total, const char* where) {
     if (!total.isUsable()) {
-        logWarning(where, "Invalid mass ignored; the body keeps its mass");
+        warnInvalidMass(where);
         return;
     }
     mass_ = total;
@@ -545,7 +509,7 @@ void BulletSolid::setBodyAngularVelocity(const Vec3& w) {
         warnNonFinite("pelk::BulletSolid::setBodyAngularVelocity", "velocity");
         return;
     }
-    body_.setAngularVelocity(body_.getWorldTransform().getBasis() * toBullet(w) * kBulletDegToRad);
+    body_.setAngularVelocity(body_.getWorldTransform().getBasis() * toBullet(w) * kDegToRad);
     noteStateChange();
 }
 
@@ -555,7 +519,7 @@ Vec3 BulletSolid::getBodyAngularVelocity() const {
     }
     const btVector3 w =
         body_.getWorldTransform().getBasis().transpose() * body_.getAngularVelocity();
-    return scaled(toVec3(w), kBulletRadToDeg);
+    return toVec3(w) * kRadToDeg;
 }
 
 void BulletSolid::setWorldLinearVelocity(const Vec3& v) {
@@ -585,7 +549,7 @@ void BulletSolid::setWorldAngularVelocity(const Vec3& w) {
         warnNonFinite("pelk::BulletSolid::setWorldAngularVelocity", "velocity");
         return;
     }
-    body_.setAngularVelocity(toBullet(w) * kBulletDegToRad);
+    body_.setAngularVelocity(toBullet(w) * kDegToRad);
     noteStateChange();
 }
 
@@ -593,7 +557,7 @@ Vec3 BulletSolid::getWorldAngularVelocity() const {
     if (isStatic()) {
         return Vec3();
     }
-    return scaled(toVec3(body_.getAngularVelocity()), kBulletRadToDeg);
+    return toVec3(body_.getAngularVelocity()) * kRadToDeg;
 }
 
 void BulletSolid::setTransform(const Matrix44& m) {
@@ -606,13 +570,7 @@ void BulletSolid::setPosition(const Point3& p) {
 }
 
 void BulletSolid::setPosition(float x, float y, float z) {
-    if (!isFinite(x) || !isFinite(y) || !isFinite(z)) {
-        warnNonFinite("pelk::BulletSolid::setPosition", "position");
-        return;
-    }
-    if (!isInWorld(x, y, z)) {
-        logWarning("pelk::BulletSolid::setPosition",
-                   "Position farther than 1e6 from the origin ignored");
+    if (!checkPosition("pelk::BulletSolid::setPosition", x, y, z)) {
         return;
     }
     btTransform pose = body_.getWorldTransform();

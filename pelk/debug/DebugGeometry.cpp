@@ -22,22 +22,6 @@ Vec3 transformVector(const Matrix44& pose, float x, float y, float z) {
                 pose[2] * x + pose[6] * y + pose[10] * z);
 }
 
-Vec3 cross(const Vec3& a, const Vec3& b) {
-    return Vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
-float dot(const Vec3& a, const Vec3& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-Vec3 normalised(const Vec3& n) {
-    const float length = std::sqrt(dot(n, n));
-    if (!(length > 0.0f)) {
-        return n;
-    }
-    return Vec3(n.x / length, n.y / length, n.z / length);
-}
-
 Vec3 perpendicular(const Vec3& n) {
     // Crossed with the world axis it is least aligned with.
     const float ax = std::fabs(n.x);

@@ -46,10 +46,6 @@ constexpr float kPlaneGridSpacing = 5.0f;
 
 // Any unit vector at right angles to the unit vector n.
 Vec3 perpendicular(const Vec3& n);
-Vec3 cross(const Vec3& a, const Vec3& b);
-float dot(const Vec3& a, const Vec3& b);
-// n scaled to unit length; n itself when it has no length.
-Vec3 normalised(const Vec3& n);
 Point3 offsetPoint(const Point3& p, const Vec3& d, float scale);
 // v turned by `radians` about the unit axis (right-hand rule).
 Vec3 rotated(const Vec3& v, const Vec3& axis, float radians);

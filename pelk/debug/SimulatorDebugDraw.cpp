@@ -9,6 +9,7 @@
 #include "pelk/debug/DebugGeometry.h"
 #include "pelk/joints/Joint.h"
 #include "pelk/log/Log.h"
+#include "pelk/math/AngleUnits.h"
 #include "pelk/world/EngineSimulator.h"
 #include "pelk/world/Solid.h"
 
@@ -16,7 +17,6 @@ namespace pelk {
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
 constexpr float kContactMarkerSize = 0.1f;
 constexpr float kNormalLength = 0.5f;
 constexpr float kAnchorMarkerSize = 0.15f;

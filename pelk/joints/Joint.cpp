@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pelk/log/Log.h"
+#include "pelk/rules/Finite.h"
 #include "pelk/world/PhysicsListener.h"
 #include "pelk/world/Solid.h"
 
@@ -22,18 +23,6 @@ std::string text(float value) {
 
 std::string text(const Vec3& v) {
     return "(" + text(v.x) + ", " + text(v.y) + ", " + text(v.z) + ")";
-}
-
-bool isFinite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-float length(const Vec3& v) {
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
-Vec3 cross(const Vec3& a, const Vec3& b) {
-    return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
 // Below this the cross product of two unit axes is too short for an engine to
@@ -187,9 +176,20 @@ Point3 Joint::getAnchor() const {
         const Solid* one = solid1 != nullptr ? solid1 : solid2;
         return one != nullptr ? one->getPosition() : Point3();
     }
-    const Point3 p1 = solid1->getPosition();
-    const Point3 p2 = solid2->getPosition();
-    return Point3((p1.x + p2.x) * 0.5f, (p1.y + p2.y) * 0.5f, (p1.z + p2.z) * 0.5f);
+    return midpoint(solid1->getPosition(), solid2->getPosition());
+}
+
+Point3 Joint::checkedAnchor(const char* where, const Point3& anchor, const Solid* s1,
+                            const Solid* s2) {
+    if (isFinite(anchor)) {
+        return anchor;
+    }
+    Point3 middle = midpoint(s1->getPosition(), s2->getPosition());
+    if (!isFinite(middle)) {
+        middle = Point3{};
+    }
+    logWarning(where, "Anchor is not finite; using the point midway between the solids");
+    return middle;
 }
 
 Vec3 Joint::getWorldAxis(int axis) const {

@@ -2,12 +2,9 @@
 
 #include <cmath>
 
-namespace pelk {
+#include "pelk/math/AngleUnits.h"
 
-namespace {
-// Degrees to radians with a single-precision pi / 180.
-constexpr float kDegToRad = 0.017453292f;
-}  // namespace
+namespace pelk {
 
 Matrix44::Matrix44() : m_{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1} {}
 

@@ -12,23 +12,6 @@ namespace pelk {
 
 namespace {
 
-float length(const Vec3& v) {
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
-// Divides v by its length unless that length is 0.
-Vec3 normalised(const Vec3& v) {
-    const float len = length(v);
-    if (len == 0.0f) {
-        return v;
-    }
-    return Vec3(v.x / len, v.y / len, v.z / len);
-}
-
-Vec3 cross(const Vec3& a, const Vec3& b) {
-    return Vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
 Vec3 forwardOf(const Matrix44& m) {
     return Vec3(-m[8], -m[9], -m[10]);
 }

@@ -8,7 +8,9 @@
 #include "pelk/ode/ODEShapeData.h"
 #include "pelk/ode/ODESolid.h"
 #include "pelk/ode/ODESpace.h"
+#include "pelk/rules/ContactRule.h"
 #include "pelk/rules/Finite.h"
+#include "pelk/rules/SimulatorInput.h"
 #include "pelk/rules/SolverIterations.h"
 #include "pelk/world/ContactEvent.h"
 
@@ -17,10 +19,6 @@ namespace pelk {
 namespace {
 
 constexpr int kMaxContacts = 32;
-
-// A body more than this many times heavier than the other treats the contact
-// as if the other were not there.
-constexpr dReal kMassRatioLimit = 1000;
 
 ODEShapeData* shapeOf(dGeomID geom) {
     return static_cast<ODEShapeData*>(dGeomGetData(geom));
@@ -33,50 +31,6 @@ dReal massOf(dBodyID body) {
     return m.mass;
 }
 
-// Which of the two bodies a contact pushes.
-struct Attachment {
-    dBodyID first = nullptr;
-    dBodyID second = nullptr;
-    bool attached = true;
-};
-
-// The contact acts on both, on one of them as if the other were immovable,
-// or on none. Between two bodies, a solid more than a thousand times heavier
-// and a solid whose listener rejected the contact are not pushed, and a
-// rejecting solid that is far lighter does not stop the other either. A
-// static solid is never pushed, and its dynamic partner always is.
-Attachment chooseAttachment(dBodyID b1, dBodyID b2, bool accept1, bool accept2) {
-    Attachment a;
-    if (b1 != nullptr && b2 != nullptr) {
-        const dReal ratio = massOf(b1) / massOf(b2);
-        const bool firstHeavy = ratio > kMassRatioLimit;
-        const bool secondHeavy = ratio < 1 / kMassRatioLimit;
-        const bool pushFirst = accept1 && !firstHeavy;
-        const bool pushSecond = accept2 && !secondHeavy;
-        const bool bothRegular = accept1 && accept2 && !firstHeavy && !secondHeavy;
-        if (bothRegular) {
-            a.first = b1;
-            a.second = b2;
-        } else if (pushSecond && (firstHeavy || !accept1)) {
-            a.second = b2;
-        } else if (pushFirst && (secondHeavy || !accept2)) {
-            a.first = b1;
-        } else {
-            a.attached = false;
-        }
-        return a;
-    }
-    // One side is static: it never moves, and the contact acts on the other
-    // unless both listeners rejected it (that pair ended before this). A
-    // dynamic solid passes through a static one only when both agree.
-    if (b1 != nullptr) {
-        a.first = b1;
-    } else {
-        a.second = b2;
-    }
-    return a;
-}
-
 // Wakes a sleeping body. An awake body is left alone: enabling it again
 // would restart its count of idle steps, so a body resting on the ground
 // would never fall asleep.
@@ -84,15 +38,29 @@ void wake(dBodyID body) {
     static_cast<ODESolid*>(dBodyGetData(body))->wake();
 }
 
-void attachContact(dJointID contact, const Attachment& a) {
+ContactEvent eventOf(ODESolid* s1, ODESolid* s2, const dContactGeom& contact) {
+    ContactEvent event;
+    event.solid = s1;
+    event.otherSolid = s2;
+    event.point = Point3(contact.pos[0], contact.pos[1], contact.pos[2]);
+    event.normal = Vec3(contact.normal[0], contact.normal[1], contact.normal[2]);
+    event.depth = static_cast<float>(contact.depth);
+    return event;
+}
+
+// A static side has no body, and a side the contact does not push is
+// attached as if it were static.
+void attachContact(dJointID contact, dBodyID b1, dBodyID b2, ContactPush push) {
+    dBodyID first = push == ContactPush::BOTH || push == ContactPush::FIRST_ONLY ? b1 : nullptr;
+    dBodyID second = push == ContactPush::BOTH || push == ContactPush::SECOND_ONLY ? b2 : nullptr;
     // A body that was asleep is pushed alone here, so nothing else would
     // wake it.
-    if (a.first != nullptr && a.second == nullptr) {
-        wake(a.first);
-    } else if (a.first == nullptr && a.second != nullptr) {
-        wake(a.second);
+    if (first != nullptr && second == nullptr) {
+        wake(first);
+    } else if (first == nullptr && second != nullptr) {
+        wake(second);
     }
-    dJointAttach(contact, a.first, a.second);
+    dJointAttach(contact, first, second);
 }
 
 }  // namespace
@@ -141,23 +109,19 @@ bool ODESimulator::isReleased(const char* where) const {
     if (world_ != nullptr) {
         return false;
     }
-    logError(where, "Simulator resources were released; nothing done");
+    reportReleased(where);
     return true;
 }
 
-dSurfaceParameters ODESimulator::contactSurface(const Material& m1, const Material& m2) {
+dSurfaceParameters ODESimulator::contactSurface(const ContactSurface& rule) {
     dSurfaceParameters surface{};
     surface.mode = dContactBounce | dContactSoftERP | dContactSoftCFM;
-    surface.soft_erp = ((m1.solidness + m2.solidness) * 0.5f) * 0.7f + 0.2f;
-    surface.soft_cfm = 1e-8f;
-    if (m1.friction == 1.0f && m2.friction == 1.0f) {
-        surface.mu = dInfinity;
-    } else {
-        surface.mu = m1.friction * m2.friction * 1000.0f;
-    }
-    const float bounce = (m1.bounciness + m2.bounciness) * 0.5f;
-    surface.bounce = bounce;
-    surface.bounce_vel = 10.0f - 10.0f * bounce;
+    surface.soft_erp = rule.erp;
+    surface.soft_cfm = rule.cfm;
+    // ODE's mu limits each contact's friction force.
+    surface.mu = rule.unlimitedFriction ? dInfinity : rule.frictionProduct * kFrictionPerUnit;
+    surface.bounce = rule.bounce;
+    surface.bounce_vel = rule.bounceSpeed;
     return surface;
 }
 
@@ -304,23 +268,15 @@ void ODESimulator::collidePair(dGeomID o1, dGeomID o2) {
     if (n <= 0) {
         return;
     }
+    ContactSide first{s1, &d1->material, b1 != nullptr, 0.0};
+    ContactSide second{s2, &d2->material, b2 != nullptr, 0.0};
     bool accept1 = true;
     bool accept2 = true;
-    if (s1->hasListener() || s2->hasListener()) {
-        ContactEvent event;
-        event.solid = s1;
-        event.otherSolid = s2;
-        event.point = Point3(contacts[0].pos[0], contacts[0].pos[1], contacts[0].pos[2]);
-        event.normal = Vec3(contacts[0].normal[0], contacts[0].normal[1], contacts[0].normal[2]);
-        event.depth = static_cast<float>(contacts[0].depth);
-        accept1 = s1->notifyContact(event);
-        event.solid = s2;
-        event.otherSolid = s1;
-        event.normal = Vec3(-event.normal.x, -event.normal.y, -event.normal.z);
-        accept2 = s2->notifyContact(event);
-        if (!accept1 && !accept2) {
-            return;
-        }
+    if (!ContactRule::askListeners(
+            first, second, Point3(contacts[0].pos[0], contacts[0].pos[1], contacts[0].pos[2]),
+            Vec3(contacts[0].normal[0], contacts[0].normal[1], contacts[0].normal[2]),
+            static_cast<float>(contacts[0].depth), accept1, accept2)) {
+        return;
     }
     // A ray shape is a sensor: its listener hears what it crosses and how far
     // along (ODE's depth of a ray contact is the distance from the ray's
@@ -330,27 +286,30 @@ void ODESimulator::collidePair(dGeomID o1, dGeomID o2) {
     if (d1->type == RAY_SHAPE || d2->type == RAY_SHAPE) {
         return;
     }
-    const Attachment attachment = chooseAttachment(b1, b2, accept1, accept2);
-    if (!attachment.attached) {
+    if (bothBodies) {
+        first.mass = massOf(b1);
+        second.mass = massOf(b2);
+    }
+    const ContactPush push = ContactRule::push(first, second, accept1, accept2);
+    if (push == ContactPush::NONE) {
         return;
     }
+    makeContacts(*d1, *d2, b1, b2, push, contacts, n);
+}
+
+void ODESimulator::makeContacts(const ODEShapeData& d1, const ODEShapeData& d2, dBodyID b1,
+                                dBodyID b2, ContactPush push, const dContactGeom* contacts, int n) {
     dContact contact{};
-    contact.surface = contactSurface(d1->material, d2->material);
+    contact.surface = contactSurface(ContactRule::surface(d1.material, d2.material));
     const bool recording = isContactRecording();
     countContacts(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         contact.geom = contacts[i];
         dJointID joint = dJointCreateContact(world_, contactGroup_, &contact);
-        attachContact(joint, attachment);
+        attachContact(joint, b1, b2, push);
         if (recording) {
             // ODE's normal points into the first geom: it pushes s1 away.
-            ContactEvent made;
-            made.solid = s1;
-            made.otherSolid = s2;
-            made.point = Point3(contacts[i].pos[0], contacts[i].pos[1], contacts[i].pos[2]);
-            made.normal = Vec3(contacts[i].normal[0], contacts[i].normal[1], contacts[i].normal[2]);
-            made.depth = static_cast<float>(contacts[i].depth);
-            recordContact(made);
+            recordContact(eventOf(d1.solid, d2.solid, contacts[i]));
         }
     }
 }
@@ -370,13 +329,7 @@ void ODESimulator::findRestingContacts(dGeomID o1, dGeomID o2) {
     dContactGeom contacts[kMaxContacts];
     const int n = dCollide(o1, o2, kMaxContacts, contacts, sizeof(dContactGeom));
     for (int i = 0; i < n; ++i) {
-        ContactEvent found;
-        found.solid = d1->solid;
-        found.otherSolid = d2->solid;
-        found.point = Point3(contacts[i].pos[0], contacts[i].pos[1], contacts[i].pos[2]);
-        found.normal = Vec3(contacts[i].normal[0], contacts[i].normal[1], contacts[i].normal[2]);
-        found.depth = static_cast<float>(contacts[i].depth);
-        recordRestingContact(found);
+        recordRestingContact(eventOf(d1->solid, d2->solid, contacts[i]));
     }
 }
 
@@ -384,8 +337,7 @@ void ODESimulator::setGravity(const Vec3& g) {
     if (isReleased("pelk::ODESimulator::setGravity")) {
         return;
     }
-    if (!isFinite(g)) {
-        logWarning("pelk::ODESimulator::setGravity", "Non-finite gravity ignored");
+    if (!checkGravity("pelk::ODESimulator::setGravity", g)) {
         return;
     }
     dWorldSetGravity(world_, g.x, g.y, g.z);
@@ -404,8 +356,7 @@ void ODESimulator::setSleepTendency(float s) {
     if (isReleased("pelk::ODESimulator::setSleepTendency")) {
         return;
     }
-    if (!isFinite(s)) {
-        logWarning("pelk::ODESimulator::setSleepTendency", "Non-finite sleep tendency ignored");
+    if (!checkSleepTendency("pelk::ODESimulator::setSleepTendency", s)) {
         return;
     }
     dWorldSetAutoDisableFlag(world_, s != 0.0f ? 1 : 0);
@@ -442,7 +393,7 @@ dSpaceID ODESimulator::engineSpace(Space* space, const char* where) const {
         return rootSpace_;
     }
     if (!ownsSpace(space)) {
-        logWarning(where, "Space does not belong to this Simulator; using the root space");
+        warnSpaceNotOwned(where);
         return rootSpace_;
     }
     return static_cast<ODESpace*>(space)->getSpaceID();
@@ -475,8 +426,7 @@ Space* ODESimulator::createSpace(Space* parent) {
 ServoMotor* ODESimulator::createServoMotor(Joint* joint, int axis, ServoMode mode, float gain) {
     const std::vector<Joint*>& joints = getJoints();
     if (joint == nullptr || std::find(joints.begin(), joints.end(), joint) == joints.end()) {
-        logError("pelk::ODESimulator::createServoMotor",
-                 "Joint does not belong to this Simulator; no motor created");
+        reportJointNotOwned("pelk::ODESimulator::createServoMotor");
         return nullptr;
     }
     auto* motor = new ODEServoMotor(joint, axis, mode, gain);
@@ -489,8 +439,7 @@ void ODESimulator::findTouchingSolids(Solid* probe, std::vector<Solid*>& out) {
         return;
     }
     if (!index_.holdsSolid(probe)) {
-        logError("pelk::ODESimulator::findTouchingSolids",
-                 "Solid does not belong to this Simulator; nothing found");
+        reportSolidNotOwned("pelk::ODESimulator::findTouchingSolids");
         return;
     }
     ++queryStamp_;
@@ -534,11 +483,7 @@ void ODESimulator::castRay(const Point3& origin, const Vec3& direction, float le
     if (isReleased(where)) {
         return;
     }
-    if (!isFinite(origin) || !isFinite(direction) || !isFinite(length) || length < 0.0f ||
-        (direction.x == 0.0f && direction.y == 0.0f && direction.z == 0.0f)) {
-        logWarning(where,
-                   "Ray needs a finite origin, a finite non-zero direction and a finite, "
-                   "non-negative length; nothing hit");
+    if (!checkRayCast(where, origin, direction, length)) {
         return;
     }
     rayResult_ = RayHit();

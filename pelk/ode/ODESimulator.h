@@ -7,11 +7,14 @@
 #include "pelk/ode/ODESpaceKind.h"
 #include "pelk/ode/ODEWorldShare.h"
 #include "pelk/ode/index/ODEShapeIndex.h"
+#include "pelk/rules/ContactPush.h"
+#include "pelk/rules/ContactSurface.h"
 #include "pelk/world/EngineSimulator.h"
 
 namespace pelk {
 
 class ODESolid;
+struct ODEShapeData;
 struct Material;
 
 // The simulator on ODE: one world, one root space and one contact group.
@@ -61,8 +64,12 @@ public:
     bool usesQuickStep() const { return useQuickStep_ != 0; }
     const ODEShapeIndex& getShapeIndex() const { return index_; }
 
-    // The surface every contact between shapes of materials m1 and m2 gets.
-    static dSurfaceParameters contactSurface(const Material& m1, const Material& m2);
+    // ODE's limit of each contact's friction force per unit of the product
+    // of the two materials' frictions.
+    static constexpr float kFrictionPerUnit = 1000.0f;
+
+    // The layer's contact surface in ODE's terms.
+    static dSurfaceParameters contactSurface(const ContactSurface& rule);
 
 protected:
     void stepEngine() override;
@@ -81,6 +88,10 @@ private:
     void collidePair(dGeomID o1, dGeomID o2);
     // Records, without creating them, the contacts of a pair at rest.
     void findRestingContacts(dGeomID o1, dGeomID o2);
+    // Joins the n contacts of a touching pair to the bodies (b1 of d1, b2 of
+    // d2) the rule pushes.
+    void makeContacts(const ODEShapeData& d1, const ODEShapeData& d2, dBodyID b1, dBodyID b2,
+                      ContactPush push, const dContactGeom* contacts, int n);
     void recordTouching(ODESolid* solid);
     void offerRayHit(ODEShapeData* shape);
     bool isReleased(const char* where) const;

@@ -13,6 +13,7 @@
 #include "pelk/ode/ODESpace.h"
 #include "pelk/ode/ODEState.h"
 #include "pelk/ode/joints/ODEJoint.h"
+#include "pelk/rules/SimulatorInput.h"
 #include "pelk/state/SimulatorState.h"
 
 namespace pelk {
@@ -202,9 +203,7 @@ void ODESimulator::restoreEngineState(const SimulatorState& state,
     }
     const auto* ode = dynamic_cast<const ODEState*>(state.engine.get());
     if (ode == nullptr || !ode->isComplete(state.solids.size(), state.joints.size())) {
-        logWarning("pelk::ODESimulator::restoreEngineState",
-                   "State has no complete ODE record; poses and velocities restored as the "
-                   "layer keeps them");
+        warnIncompleteRecord("pelk::ODESimulator::restoreEngineState", "ODE");
         EngineSimulator::restoreEngineState(state, solids, joints);
         return;
     }

@@ -6,17 +6,16 @@
 #include <utility>
 
 #include "pelk/log/Log.h"
+#include "pelk/math/AngleUnits.h"
 #include "pelk/math/Orientation.h"
 #include "pelk/ode/ODESpace.h"
 #include "pelk/rules/Finite.h"
 #include "pelk/rules/ShapeInput.h"
+#include "pelk/rules/SolidInput.h"
 
 namespace pelk {
 
 namespace {
-
-constexpr float kDegToRad = 0.017453292f;
-constexpr float kRadToDeg = 57.295776f;
 
 void toODERotation(const Matrix44& m, dMatrix3 r) {
     for (int row = 0; row < 3; ++row) {
@@ -63,23 +62,14 @@ Vec3 toVec3(const dReal* v) {
     return Vec3(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
 }
 
-Vec3 scaled(const Vec3& v, float f) {
-    return Vec3(v.x * f, v.y * f, v.z * f);
-}
-
 // The pose that starts a ray at `origin` and points its z axis, along which
 // ODE casts, in `direction` (any length but zero).
 Matrix44 rayFrame(const Point3& origin, const Vec3& direction) {
-    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y +
-                                   direction.z * direction.z);
-    const Vec3 z(direction.x / length, direction.y / length, direction.z / length);
+    const Vec3 z = normalised(direction);
     // Any axis not parallel to z gives the other two.
     const Vec3 helper = std::fabs(z.x) < 0.9f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
-    Vec3 x(helper.y * z.z - helper.z * z.y, helper.z * z.x - helper.x * z.z,
-           helper.x * z.y - helper.y * z.x);
-    const float xLength = std::sqrt(x.x * x.x + x.y * x.y + x.z * x.z);
-    x = Vec3(x.x / xLength, x.y / xLength, x.z / xLength);
-    const Vec3 y(z.y * x.z - z.z * x.y, z.z * x.x - z.x * x.z, z.x * x.y - z.y * x.x);
+    const Vec3 x = normalised(cross(helper, z));
+    const Vec3 y = cross(z, x);
     Matrix44 m;
     m[0] = x.x;
     m[1] = x.y;
@@ -94,14 +84,6 @@ Matrix44 rayFrame(const Point3& origin, const Vec3& direction) {
     m[13] = origin.y;
     m[14] = origin.z;
     return m;
-}
-
-bool checkSize(const char* where, float value) {
-    if (isFinite(value) && value >= 0.0f) {
-        return true;
-    }
-    logError(where, "Shape size must be a finite, non-negative number; ignoring Shape");
-    return false;
 }
 
 // A shape mass ODE will take: positive, with mass and inertia within the
@@ -194,10 +176,6 @@ Matrix44 geomPose(dGeomID geom) {
     return pose;
 }
 
-void warnNonFinite(const char* where, const char* what) {
-    logWarning(where, std::string("Non-finite ") + what + " ignored");
-}
-
 }  // namespace
 
 ODESolid::ODESolid(dWorldID world, dSpaceID space, bool isStatic, float linearDamping,
@@ -211,12 +189,7 @@ ODESolid::ODESolid(dWorldID world, dSpaceID space, bool isStatic, float linearDa
     if (!isStatic) {
         createBody();
     }
-    if (!isFinite(transform)) {
-        logWarning("pelk::ODESolid::ODESolid", "Non-finite transform ignored; using the identity");
-    } else if (!isInWorld(transform)) {
-        logWarning("pelk::ODESolid::ODESolid",
-                   "Transform farther than 1e6 from the origin ignored; using the identity");
-    } else {
+    if (checkCreationTransform("pelk::ODESolid::ODESolid", transform)) {
         getTransform() = transform;
     }
     ODESolid::applyTransformToEngine();
@@ -298,15 +271,7 @@ void ODESolid::syncTransformFromEngine() {
 
 void ODESolid::applyTransformToEngine() {
     const Matrix44& m = std::as_const(*this).getTransform();
-    if (!isFinite(m)) {
-        logWarning("pelk::ODESolid::applyTransformToEngine",
-                   "Non-finite transform ignored; the engine keeps the previous pose");
-        return;
-    }
-    if (!isInWorld(m)) {
-        logWarning("pelk::ODESolid::applyTransformToEngine",
-                   "Transform farther than 1e6 from the origin ignored; the engine keeps the "
-                   "previous pose");
+    if (!checkEngineTransform("pelk::ODESolid::applyTransformToEngine", m)) {
         return;
     }
     if (body_ != nullptr) {
@@ -353,14 +318,13 @@ void ODESolid::setStatic(bool makeStatic) {
 void ODESolid::setSpace(Space* space) {
     auto* odeSpace = dynamic_cast<ODESpace*>(space);
     if (odeSpace == nullptr) {
-        logWarning("pelk::ODESolid::setSpace", "No space given; the solid stays where it is");
+        warnNoSpace("pelk::ODESolid::setSpace");
         return;
     }
     // A space of another simulator would take the shapes with it when that
     // simulator ends.
     if (outermostSpace(odeSpace->getSpaceID()) != outermostSpace(space_)) {
-        logWarning("pelk::ODESolid::setSpace",
-                   "Space belongs to another Simulator; the solid stays where it is");
+        warnForeignSpace("pelk::ODESolid::setSpace");
         return;
     }
     space_ = odeSpace->getSpaceID();
@@ -466,7 +430,7 @@ bool ODESolid::captureBody(ODEBodyRecord& out, std::vector<ODEState::Rotation>& 
     out.enabled = dBodyIsEnabled(body_) != 0;
     record.asleep = !out.enabled;
     record.linearVelocity = toVec3(v);
-    record.angularVelocity = scaled(toVec3(w), kRadToDeg);
+    record.angularVelocity = toVec3(w) * kRadToDeg;
     return true;
 }
 
@@ -532,8 +496,8 @@ Quaternion ODESolid::getOrientation() const {
 
 void ODESolid::addBox(const Vec3& dimensions, const Matrix44& offset, const Material& m) {
     const char* where = "pelk::ODESolid::addBox";
-    if (!checkSize(where, dimensions.x) || !checkSize(where, dimensions.y) ||
-        !checkSize(where, dimensions.z) || !checkShapeInput(where, offset, m)) {
+    if (!checkShapeSize(where, dimensions.x) || !checkShapeSize(where, dimensions.y) ||
+        !checkShapeSize(where, dimensions.z) || !checkShapeInput(where, offset, m)) {
         return;
     }
     auto* shape = new ODEShapeData;
@@ -544,7 +508,7 @@ void ODESolid::addBox(const Vec3& dimensions, const Matrix44& offset, const Mate
 
 void ODESolid::addSphere(float radius, const Matrix44& offset, const Material& m) {
     const char* where = "pelk::ODESolid::addSphere";
-    if (!checkSize(where, radius) || !checkShapeInput(where, offset, m)) {
+    if (!checkShapeSize(where, radius) || !checkShapeInput(where, offset, m)) {
         return;
     }
     auto* shape = new ODEShapeData;
@@ -555,7 +519,7 @@ void ODESolid::addSphere(float radius, const Matrix44& offset, const Material& m
 
 void ODESolid::addCapsule(float radius, float length, const Matrix44& offset, const Material& m) {
     const char* where = "pelk::ODESolid::addCapsule";
-    if (!checkSize(where, radius) || !checkSize(where, length) ||
+    if (!checkShapeSize(where, radius) || !checkShapeSize(where, length) ||
         !checkShapeInput(where, offset, m)) {
         return;
     }
@@ -569,13 +533,10 @@ void ODESolid::addCapsule(float radius, float length, const Matrix44& offset, co
 void ODESolid::addRay(const Point3& origin, const Vec3& direction, float length,
                       const Matrix44& offset, const Material& m) {
     const char* where = "pelk::ODESolid::addRay";
-    if (!checkSize(where, length) || !checkShapeInput(where, offset, m)) {
+    if (!checkShapeSize(where, length) || !checkShapeInput(where, offset, m)) {
         return;
     }
-    if (!isFinite(origin) || !isFinite(direction) ||
-        (direction.x == 0.0f && direction.y == 0.0f && direction.z == 0.0f)) {
-        logError(where,
-                 "Ray needs a finite origin and a finite, non-zero direction; ignoring Shape");
+    if (!checkRayShape(where, origin, direction)) {
         return;
     }
     auto* shape = new ODEShapeData;
@@ -589,17 +550,8 @@ void ODESolid::addRay(const Point3& origin, const Vec3& direction, float length,
 
 void ODESolid::addPlane(float abcd[4], const Material& m) {
     const char* where = "pelk::ODESolid::addPlane";
-    if (!isStatic()) {
-        logError(where, "Plane shape added to a non-static \t\t\t\t\t solid");
-    }
-    const float len = std::sqrt(abcd[0] * abcd[0] + abcd[1] * abcd[1] + abcd[2] * abcd[2]);
-    if (!isFinite(len) || len == 0.0f || !isFinite(abcd[3]) || !isFiniteMaterial(m)) {
-        logError(where,
-                 "Plane needs a finite, non-zero normal and a finite offset; ignoring Shape");
+    if (!checkPlane(where, isStatic(), abcd, m)) {
         return;
-    }
-    for (int i = 0; i < 3; ++i) {
-        abcd[i] /= len;
     }
     auto* shape = new ODEShapeData;
     shape->type = PLANE_SHAPE;
@@ -665,8 +617,7 @@ void ODESolid::addShapeMass(const ODEShapeData& shape) {
     }
     dMass mass;
     if (!shapeMass(shape, mass)) {
-        logWarning("pelk::ODESolid::addMass",
-                   "Shape without a valid mass (zero size or density); the body keeps its mass");
+        warnShapeWithoutMass("pelk::ODESolid::addMass");
         return;
     }
     addMass(mass, shape.offset);
@@ -677,8 +628,7 @@ void ODESolid::addMass(const dMass& shapeMassRecord, const Matrix44& offset) {
         return;
     }
     if (!isUsableMass(shapeMassRecord)) {
-        logWarning("pelk::ODESolid::addMass",
-                   "Shape without a valid mass (zero size or density); the body keeps its mass");
+        warnShapeWithoutMass("pelk::ODESolid::addMass");
         return;
     }
     dMass mass = shapeMassRecord;
@@ -701,7 +651,7 @@ void ODESolid::setBodyMass(dMass total, const char* where) {
     total.c[1] = 0;
     total.c[2] = 0;
     if (!isUsableMass(total) || dMassCheck(&total) == 0) {
-        logWarning(where, "Invalid mass ignored; the body keeps its mass");
+        warnInvalidMass(where);
         return;
     }
     dBodySetMass(body_, &total);
@@ -816,7 +766,7 @@ Vec3 ODESolid::getBodyAngularVelocity() const {
     const dReal* w = dBodyGetAngularVel(body_);
     dVector3 b;
     dBodyVectorFromWorld(body_, w[0], w[1], w[2], b);
-    return scaled(toVec3(b), kRadToDeg);
+    return toVec3(b) * kRadToDeg;
 }
 
 void ODESolid::setWorldLinearVelocity(const Vec3& v) {
@@ -854,7 +804,7 @@ Vec3 ODESolid::getWorldAngularVelocity() const {
     if (body_ == nullptr) {
         return Vec3();
     }
-    return scaled(toVec3(dBodyGetAngularVel(body_)), kRadToDeg);
+    return toVec3(dBodyGetAngularVel(body_)) * kRadToDeg;
 }
 
 void ODESolid::setTransform(const Matrix44& m) {
@@ -867,13 +817,7 @@ void ODESolid::setPosition(const Point3& p) {
 }
 
 void ODESolid::setPosition(float x, float y, float z) {
-    if (!isFinite(x) || !isFinite(y) || !isFinite(z)) {
-        warnNonFinite("pelk::ODESolid::setPosition", "position");
-        return;
-    }
-    if (!isInWorld(x, y, z)) {
-        logWarning("pelk::ODESolid::setPosition",
-                   "Position farther than 1e6 from the origin ignored");
+    if (!checkPosition("pelk::ODESolid::setPosition", x, y, z)) {
         return;
     }
     if (body_ != nullptr) {

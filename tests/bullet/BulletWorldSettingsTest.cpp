@@ -1,5 +1,5 @@
 // World settings as Bullet holds them: construction, sleep tendency, solver
-// quality and the contact surface built from two materials.
+// quality and the layer's contact surface written into Bullet's points.
 
 #include <memory>
 
@@ -7,6 +7,7 @@
 #include "pelk/bullet/BulletSolid.h"
 #include "pelk/bullet/BulletSpace.h"
 #include "pelk/bullet/contacts/BulletContactRules.h"
+#include "pelk/rules/ContactSurface.h"
 #include "support/PelkTestSupport.h"
 
 using namespace pelk;
@@ -191,42 +192,42 @@ TEST(SolverQualityTest, ExactSolverStillSimulatesAndHonoursTheContactRules) {
 
 struct SurfaceCase {
     const char* name;
-    Material first;
-    Material second;
+    ContactSurface rule;
     float approach;
-    float erp;
     float friction;
     float restitution;
 };
 
+// What Bullet keeps of the layer's surface: error reduction and softness per
+// point, friction as a Coulomb coefficient, and the bounce only at points
+// that close in faster than the surface's bounce speed.
 class ContactSurfaceTest : public testing::TestWithParam<SurfaceCase> {};
 
-TEST_P(ContactSurfaceTest, FollowsTheTwoMaterials) {
+TEST_P(ContactSurfaceTest, TranslatesTheLayersSurface) {
     const SurfaceCase& c = GetParam();
     btManifoldPoint point(btVector3(), btVector3(), btVector3(0, 1, 0), -0.01f);
-    BulletContactRules::markPoint(point, c.first, c.second, ContactPush::BOTH, c.approach);
-    EXPECT_FLOAT_EQ(point.m_contactERP, c.erp);
-    EXPECT_FLOAT_EQ(point.m_contactCFM, 1e-8f);
+    BulletContactRules::markPoint(point, c.rule, ContactPush::BOTH, c.approach);
+    EXPECT_EQ(point.m_contactERP, c.rule.erp);
+    EXPECT_EQ(point.m_contactCFM, c.rule.cfm);
     EXPECT_FLOAT_EQ(point.m_combinedFriction, c.friction);
-    EXPECT_FLOAT_EQ(point.m_combinedRestitution, c.restitution);
-    EXPECT_FLOAT_EQ(point.m_combinedRollingFriction, 0.0f);
+    EXPECT_EQ(point.m_combinedRestitution, c.restitution);
+    EXPECT_EQ(point.m_combinedRollingFriction, 0.0f);
+    EXPECT_EQ(point.m_combinedSpinningFriction, 0.0f);
     EXPECT_NE(point.m_contactPointFlags & BT_CONTACT_FLAG_HAS_CONTACT_ERP, 0);
     EXPECT_NE(point.m_contactPointFlags & BT_CONTACT_FLAG_HAS_CONTACT_CFM, 0);
 }
 
-const Material kSoft(0, 1, 0, 1);
-const Material kHard(1, 1, 1, 1);
+const ContactSurface kHalfBounce{0.55f, 1e-8f, false, 0.25f, 0.5f, 5.0f};
 
 INSTANTIATE_TEST_SUITE_P(
     Materials, ContactSurfaceTest,
-    testing::Values(SurfaceCase{"SoftSurfaces", kSoft, kSoft, 50.0f, 0.2f, 1e6f, 0.0f},
-                    SurfaceCase{"HardBouncyAnySpeed", kHard, kHard, 0.01f, 0.9f, 1e6f, 1.0f},
-                    SurfaceCase{"FrictionJustBelowOne", Material(0.5f, 1.0f, 0, 1),
-                                Material(0.5f, 0.999f, 0, 1), 1.0f, 0.55f, 0.999f * 170.0f, 0.0f},
-                    SurfaceCase{"HalfBounceAboveItsSpeed", Material(0.5f, 0.5f, 0.5f, 1),
-                                Material(0.5f, 0.5f, 0.5f, 1), 5.5f, 0.55f, 0.25f * 170.0f, 0.5f},
-                    SurfaceCase{"HalfBounceBelowItsSpeed", Material(0.5f, 0.5f, 0.5f, 1),
-                                Material(0.5f, 0.5f, 0.5f, 1), 4.5f, 0.55f, 0.25f * 170.0f, 0.0f}),
+    testing::Values(
+        SurfaceCase{"UnlimitedFriction", ContactSurface{0.9f, 1e-8f, true, 1.0f, 1.0f, 0.0f}, 0.01f,
+                    1e6f, 1.0f},
+        SurfaceCase{"FrictionPerUnitOfTheProduct", kHalfBounce, 1.0f, 0.25f * 170.0f, 0.0f},
+        SurfaceCase{"BounceAboveItsSpeed", kHalfBounce, 5.5f, 0.25f * 170.0f, 0.5f},
+        SurfaceCase{"NoBounceAtItsSpeed", kHalfBounce, 5.0f, 0.25f * 170.0f, 0.0f},
+        SurfaceCase{"NoBounceBelowItsSpeed", kHalfBounce, 4.5f, 0.25f * 170.0f, 0.0f}),
     [](const testing::TestParamInfo<SurfaceCase>& info) { return info.param.name; });
 
 TEST(ContactSurfaceTest, ThePushAPointCarriesIsReadBackAndReplaced) {
@@ -236,8 +237,7 @@ TEST(ContactSurfaceTest, ThePushAPointCarriesIsReadBackAndReplaced) {
     EXPECT_EQ(BulletContactRules::pushOf(manifold), ContactPush::BOTH);
     for (ContactPush push : {ContactPush::FIRST_ONLY, ContactPush::SECOND_ONLY, ContactPush::NONE,
                              ContactPush::BOTH}) {
-        BulletContactRules::markPoint(manifold.getContactPoint(0), defaultMaterial, defaultMaterial,
-                                      push, 0.0f);
+        BulletContactRules::markPoint(manifold.getContactPoint(0), ContactSurface{}, push, 0.0f);
         EXPECT_EQ(BulletContactRules::pushOf(manifold), push);
     }
     manifold.clearManifold();

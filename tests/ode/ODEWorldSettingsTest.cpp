@@ -1,5 +1,5 @@
 // World settings as ODE holds them: construction, sleep tendency, solver
-// quality and the contact surface built from two materials.
+// quality and the layer's contact surface in ODE's terms.
 
 #include <cstdlib>
 #include <memory>
@@ -218,46 +218,33 @@ TEST(SolverQualityTest, ExactStepperStillSimulates) {
 
 struct SurfaceCase {
     const char* name;
-    Material m1;
-    Material m2;
-    double erp;
+    ContactSurface rule;
     double mu;
-    double bounce;
-    double bounceVel;
 };
 
+// What ODE keeps of the layer's surface: the values as they are, in ODE's
+// soft contact with bounce, and friction as a force limit per contact.
 class ContactSurfaceTest : public testing::TestWithParam<SurfaceCase> {};
 
-TEST_P(ContactSurfaceTest, FollowsTheTwoMaterials) {
+TEST_P(ContactSurfaceTest, TranslatesTheLayersSurface) {
     const SurfaceCase& c = GetParam();
-    const dSurfaceParameters s = ODESimulator::contactSurface(c.m1, c.m2);
+    const dSurfaceParameters s = ODESimulator::contactSurface(c.rule);
     EXPECT_EQ(s.mode, dContactBounce | dContactSoftERP | dContactSoftCFM);
     EXPECT_EQ(s.mode, 0x1C);
-    EXPECT_NEAR(s.soft_erp, c.erp, 1e-6);
-    EXPECT_DOUBLE_EQ(s.soft_cfm, static_cast<double>(1e-8f));
-    if (std::isinf(c.mu)) {
-        EXPECT_EQ(s.mu, dInfinity);
-    } else {
-        EXPECT_NEAR(s.mu, c.mu, 1e-3);
-    }
-    EXPECT_NEAR(s.bounce, c.bounce, 1e-6);
-    EXPECT_NEAR(s.bounce_vel, c.bounceVel, 1e-5);
+    EXPECT_EQ(s.soft_erp, static_cast<dReal>(c.rule.erp));
+    EXPECT_EQ(s.soft_cfm, static_cast<dReal>(c.rule.cfm));
+    EXPECT_EQ(s.mu, c.mu);
+    EXPECT_EQ(s.bounce, static_cast<dReal>(c.rule.bounce));
+    EXPECT_EQ(s.bounce_vel, static_cast<dReal>(c.rule.bounceSpeed));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Surfaces, ContactSurfaceTest,
-    testing::Values(SurfaceCase{"SoftSurfaces", Material(0, 0.5f, 0, 1), Material(0, 0.5f, 0, 1),
-                                0.2, 250, 0, 10},
-                    SurfaceCase{"HardSurfaces", Material(1, 0.5f, 0, 1), Material(1, 0.5f, 0, 1),
-                                0.9, 250, 0, 10},
-                    SurfaceCase{"UnlimitedFriction", Material(0.5f, 1, 0.5f, 1),
-                                Material(0.5f, 1, 0.5f, 1), 0.55, INFINITY, 0.5, 5},
-                    SurfaceCase{"AlmostUnlimitedFriction", Material(0.5f, 1, 0.5f, 1),
-                                Material(0.5f, 0.999f, 0.5f, 1), 0.55, 999, 0.5, 5},
-                    SurfaceCase{"FullyBouncy", Material(0.5f, 0, 1, 1), Material(0.5f, 0, 1, 1),
-                                0.55, 0, 1, 0},
-                    SurfaceCase{"DefaultMaterials", defaultMaterial, defaultMaterial, 0.76,
-                                INFINITY, 0.15, 8.5}),
+    testing::Values(
+        SurfaceCase{"LimitedFriction", ContactSurface{0.55f, 1e-8f, false, 0.25f, 0.5f, 5.0f}, 250},
+        SurfaceCase{"NoFriction", ContactSurface{0.2f, 1e-8f, false, 0.0f, 0.0f, 10.0f}, 0},
+        SurfaceCase{"UnlimitedFriction", ContactSurface{0.9f, 1e-8f, true, 1.0f, 1.0f, 0.0f},
+                    dInfinity}),
     [](const testing::TestParamInfo<SurfaceCase>& info) { return info.param.name; });
 
 // The root space a simulator gets through the factory: hash unless the

@@ -26,7 +26,7 @@ pelk::Vec3 toVec3(const Ogre::Vector3& v) {
 // direction, so it counts as no direction at all.
 constexpr float SMALLEST_DIRECTION = 1e-4F;
 
-pelk::Vec3 normalised(pelk::Vec3 v) {
+pelk::Vec3 unitOrNone(pelk::Vec3 v) {
     const float length = Ogre::Math::Sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     if (length < SMALLEST_DIRECTION) {
         return pelk::Vec3();
@@ -113,7 +113,7 @@ pelk::Point3 Player::getHoldPoint() const {
     if (camera == nullptr) {
         return p;
     }
-    const pelk::Vec3 d = normalised(toVec3(camera->getDerivedDirection()));
+    const pelk::Vec3 d = unitOrNone(toVec3(camera->getDerivedDirection()));
     const float reach = HOLD_DISTANCE * radius;
     return pelk::Point3(p.x + d.x * reach, p.y + d.y * reach, p.z + d.z * reach);
 }
@@ -122,7 +122,7 @@ void Player::grab() {
     if (heldSolid != nullptr || solid == nullptr || camera == nullptr || simulator == nullptr) {
         return;
     }
-    const pelk::Vec3 d = normalised(toVec3(camera->getDerivedDirection()));
+    const pelk::Vec3 d = unitOrNone(toVec3(camera->getDerivedDirection()));
     const pelk::Point3 p = solid->getPosition();
     const float start = GRAB_RAY_START * radius;
     const pelk::Point3 origin(p.x + d.x * start, p.y + d.y * start, p.z + d.z * start);
@@ -192,7 +192,7 @@ void Player::move(int direction) {
     if (v.y > 0.0F) {
         v.y = 0.0F;
     }
-    v = normalised(v);
+    v = unitOrNone(v);
     solid->setWorldLinearVelocity(pelk::Vec3(WALK_SPEED * v.x, WALK_SPEED * v.y, WALK_SPEED * v.z));
 }
 

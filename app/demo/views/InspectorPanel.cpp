@@ -33,10 +33,6 @@ double tidy(double value, double unit) {
     return std::round(value / unit) * unit + 0.0;
 }
 
-float length(const pelk::Vec3& v) {
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
 std::string shapeText(const pelk::ShapeData& s) {
     switch (s.type) {
         case pelk::BOX_SHAPE:
@@ -96,7 +92,7 @@ std::string jointState(pelk::Joint& joint) {
 
 pelk::Solid* InspectorPanel::pick(pelk::Simulator& simulator, const pelk::Point3& origin,
                                   const pelk::Vec3& direction, const pelk::Solid* ignored) {
-    const float norm = length(direction);
+    const float norm = pelk::length(direction);
     if (!(norm > 0.0F)) {
         return nullptr;
     }
@@ -149,9 +145,9 @@ std::vector<InspectorPanel::Line> InspectorPanel::describe(const pelk::Simulator
                                 tidy(solid->getMass(), 0.001))});
         const pelk::Vec3 v = solid->getWorldLinearVelocity();
         const pelk::Vec3 w = solid->getWorldAngularVelocity();
-        lines.push_back(
-            {PanelStyle::TEXT, format("velocity %.2f %.2f %.2f  (%.2f)", tidy(v.x, 0.01),
-                                      tidy(v.y, 0.01), tidy(v.z, 0.01), tidy(length(v), 0.01))});
+        lines.push_back({PanelStyle::TEXT,
+                         format("velocity %.2f %.2f %.2f  (%.2f)", tidy(v.x, 0.01), tidy(v.y, 0.01),
+                                tidy(v.z, 0.01), tidy(pelk::length(v), 0.01))});
         lines.push_back({PanelStyle::TEXT, format("spin %.1f %.1f %.1f deg/s", tidy(w.x, 0.1),
                                                   tidy(w.y, 0.1), tidy(w.z, 0.1))});
     }

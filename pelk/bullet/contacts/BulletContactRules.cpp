@@ -5,7 +5,7 @@
 #include "pelk/bullet/BulletConvert.h"
 #include "pelk/bullet/BulletShape.h"
 #include "pelk/bullet/BulletSolid.h"
-#include "pelk/world/ContactEvent.h"
+#include "pelk/rules/ContactRule.h"
 
 namespace pelk {
 
@@ -36,35 +36,9 @@ bool isAwakeBody(const btCollisionObject* object) {
     return !object->isStaticOrKinematicObject() && object->isActive();
 }
 
-// The table of the mass rule, with the listeners' answers.
-ContactPush choosePush(const BulletSolid& first, const BulletSolid& second, bool accept1,
-                       bool accept2) {
-    const bool dynamic1 = !first.isStatic();
-    const bool dynamic2 = !second.isStatic();
-    if (dynamic1 && dynamic2) {
-        const double ratio = first.getBodyMass() / second.getBodyMass();
-        const bool firstHeavy = ratio > BulletContactRules::kMassRatioLimit;
-        const bool secondHeavy = ratio < 1.0 / BulletContactRules::kMassRatioLimit;
-        const bool pushFirst = accept1 && !firstHeavy;
-        const bool pushSecond = accept2 && !secondHeavy;
-        if (accept1 && accept2 && !firstHeavy && !secondHeavy) {
-            return ContactPush::BOTH;
-        }
-        if (pushSecond && (firstHeavy || !accept1)) {
-            return ContactPush::SECOND_ONLY;
-        }
-        if (pushFirst && (secondHeavy || !accept2)) {
-            return ContactPush::FIRST_ONLY;
-        }
-        return ContactPush::NONE;
-    }
-    // A static side never moves, and the contact acts on the other unless
-    // both listeners rejected it (decide ended that pair before this): a
-    // dynamic solid passes through a static one only when both agree.
-    if (dynamic1 || dynamic2) {
-        return ContactPush::BOTH;
-    }
-    return ContactPush::NONE;
+ContactSide sideOf(const BulletShape& shape) {
+    BulletSolid& solid = *shape.solid;
+    return ContactSide{&solid, &shape.material, !solid.isStatic(), solid.getBodyMass()};
 }
 
 }  // namespace
@@ -100,40 +74,23 @@ float BulletContactRules::approachSpeed(const btCollisionObject* first,
 
 ContactPush BulletContactRules::decide(const BulletShape& a, const BulletShape& b,
                                        const Point3& point, const Vec3& normalOnB, float depth) {
-    BulletSolid& first = *a.solid;
-    BulletSolid& second = *b.solid;
+    const ContactSide first = sideOf(a);
+    const ContactSide second = sideOf(b);
     bool accept1 = true;
     bool accept2 = true;
-    if (first.hasListener() || second.hasListener()) {
-        ContactEvent event;
-        event.solid = &first;
-        event.otherSolid = &second;
-        event.point = point;
-        event.normal = normalOnB;
-        event.depth = depth;
-        accept1 = first.notifyContact(event);
-        event.solid = &second;
-        event.otherSolid = &first;
-        event.normal = Vec3(-normalOnB.x, -normalOnB.y, -normalOnB.z);
-        accept2 = second.notifyContact(event);
-        if (!accept1 && !accept2) {
-            return ContactPush::NONE;
-        }
+    if (!ContactRule::askListeners(first, second, point, normalOnB, depth, accept1, accept2)) {
+        return ContactPush::NONE;
     }
-    return choosePush(first, second, accept1, accept2);
+    return ContactRule::push(first, second, accept1, accept2);
 }
 
-void BulletContactRules::markPoint(btManifoldPoint& point, const Material& first,
-                                   const Material& second, ContactPush push, float approachSpeed) {
-    point.m_contactERP = ((first.solidness + second.solidness) * 0.5f) * 0.7f + 0.2f;
-    point.m_contactCFM = 1e-8f;
-    if (first.friction == 1.0f && second.friction == 1.0f) {
-        point.m_combinedFriction = kUnlimitedFriction;
-    } else {
-        point.m_combinedFriction = first.friction * second.friction * kFrictionPerUnit;
-    }
-    const float bounce = (first.bounciness + second.bounciness) * 0.5f;
-    point.m_combinedRestitution = approachSpeed > 10.0f - 10.0f * bounce ? bounce : 0.0f;
+void BulletContactRules::markPoint(btManifoldPoint& point, const ContactSurface& surface,
+                                   ContactPush push, float approachSpeed) {
+    point.m_contactERP = surface.erp;
+    point.m_contactCFM = surface.cfm;
+    point.m_combinedFriction =
+        surface.unlimitedFriction ? kUnlimitedFriction : surface.frictionProduct * kFrictionPerUnit;
+    point.m_combinedRestitution = approachSpeed > surface.bounceSpeed ? surface.bounce : 0.0f;
     point.m_combinedRollingFriction = 0.0f;
     point.m_combinedSpinningFriction = 0.0f;
     point.m_contactPointFlags = (point.m_contactPointFlags & ~kPushBits) | pushBits(push) |
@@ -197,11 +154,12 @@ void BulletContactRules::applyToManifold(btPersistentManifold& manifold) {
                                  ? ContactPush::NONE
                                  : decide(*shape0, *shape1, toPoint3(deep.getPositionWorldOnB()),
                                           toVec3(deep.m_normalWorldOnB), -deep.getDistance());
+    const ContactSurface surface = ContactRule::surface(shape0->material, shape1->material);
     for (int i = 0; i < count; ++i) {
         btManifoldPoint& point = manifold.getContactPoint(i);
         const float speed =
             approachSpeed(body0, body1, point.getPositionWorldOnB(), point.m_normalWorldOnB);
-        markPoint(point, shape0->material, shape1->material, push, speed);
+        markPoint(point, surface, push, speed);
     }
 }
 

@@ -59,7 +59,7 @@ void BulletBallJoint::setAxisLimits(float low, float high, int axis) {
         return;
     }
     if (isAxisIndex(axis)) {
-        setStops(dofOf(axis), low * kBulletDegToRad, high * kBulletDegToRad);
+        setStops(dofOf(axis), low * kDegToRad, high * kDegToRad);
     }
     BallJoint::setAxisLimits(low, high, axis);
 }

@@ -59,7 +59,7 @@ void BulletHinge2Joint::setAxisLimits(float low, float high, int axis) {
     if (!checkLimits("pelk::BulletHinge2Joint::setAxisLimits", low, high, axis)) {
         return;
     }
-    setStops(kSteer, low * kBulletDegToRad, high * kBulletDegToRad);
+    setStops(kSteer, low * kDegToRad, high * kDegToRad);
     Hinge2Joint::setAxisLimits(low, high, axis);
 }
 

@@ -44,7 +44,7 @@ void BulletHingeJoint::setAxisLimits(float low, float high, int axis) {
     if (!checkLimits("pelk::BulletHingeJoint::setAxisLimits", low, high, axis)) {
         return;
     }
-    setStops(kTurn, low * kBulletDegToRad, high * kBulletDegToRad);
+    setStops(kTurn, low * kDegToRad, high * kDegToRad);
     HingeJoint::setAxisLimits(low, high, axis);
 }
 

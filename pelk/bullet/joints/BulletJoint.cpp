@@ -5,7 +5,6 @@
 #include "pelk/bullet/BulletConvert.h"
 #include "pelk/bullet/BulletHost.h"
 #include "pelk/bullet/BulletSolid.h"
-#include "pelk/log/Log.h"
 #include "pelk/rules/Finite.h"
 
 namespace pelk {
@@ -115,7 +114,7 @@ void BulletJoint::writeBounce(int dof, float ks) {
 
 void BulletJoint::writeDriveSpeed(int dof, float speed) {
     if (constraint_) {
-        constraint_->setTargetVelocity(dof, isAngular(dof) ? speed * kBulletDegToRad : speed);
+        constraint_->setTargetVelocity(dof, isAngular(dof) ? speed * kDegToRad : speed);
     }
 }
 
@@ -131,7 +130,7 @@ float BulletJoint::angle(int axis) const {
         return 0.0f;
     }
     constraint_->calculateTransforms();
-    return constraint_->getAngle(axis) * kBulletRadToDeg;
+    return constraint_->getAngle(axis) * kRadToDeg;
 }
 
 float BulletJoint::angleRate(int axis) const {
@@ -141,7 +140,7 @@ float BulletJoint::angleRate(int axis) const {
     constraint_->calculateTransforms();
     const btVector3 relative = constraint_->getRigidBodyA().getAngularVelocity() -
                                constraint_->getRigidBodyB().getAngularVelocity();
-    return relative.dot(constraint_->getAxis(axis)) * kBulletRadToDeg;
+    return relative.dot(constraint_->getAxis(axis)) * kRadToDeg;
 }
 
 float BulletJoint::slide(int axis) const {
@@ -234,21 +233,7 @@ Point3 BulletJoint::frameOrigin(Solid* s1, Solid* s2) {
     if (s2->isStatic()) {
         return p1;
     }
-    return Point3{(p1.x + p2.x) * 0.5f, (p1.y + p2.y) * 0.5f, (p1.z + p2.z) * 0.5f};
-}
-
-Point3 BulletJoint::checkedAnchor(const char* where, const Point3& anchor, Solid* s1, Solid* s2) {
-    if (isFinite(anchor)) {
-        return anchor;
-    }
-    const Point3 p1 = s1->getPosition();
-    const Point3 p2 = s2->getPosition();
-    Point3 middle{(p1.x + p2.x) * 0.5f, (p1.y + p2.y) * 0.5f, (p1.z + p2.z) * 0.5f};
-    if (!isFinite(middle)) {
-        middle = Point3{};
-    }
-    logWarning(where, "Anchor is not finite; using the point midway between the solids");
-    return middle;
+    return midpoint(p1, p2);
 }
 
 }  // namespace pelk

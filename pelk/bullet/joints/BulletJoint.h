@@ -103,9 +103,6 @@ protected:
     // frame: at the dynamic solid's centre when the other is static, so its
     // forces turn nothing, otherwise midway between the two.
     static Point3 frameOrigin(Solid* s1, Solid* s2);
-    // An anchor that is not finite is replaced by the point midway between
-    // the two solids, with a warning under `where`.
-    static Point3 checkedAnchor(const char* where, const Point3& anchor, Solid* s1, Solid* s2);
 
 private:
     BulletHost* simulator_ = nullptr;

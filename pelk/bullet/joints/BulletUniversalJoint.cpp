@@ -63,7 +63,7 @@ void BulletUniversalJoint::setAxisLimits(float low, float high, int axis) {
         return;
     }
     if (isUniversalAxis(axis)) {
-        setStops(kDof[axis], low * kBulletDegToRad, high * kBulletDegToRad);
+        setStops(kDof[axis], low * kDegToRad, high * kDegToRad);
     }
     UniversalJoint::setAxisLimits(low, high, axis);
 }

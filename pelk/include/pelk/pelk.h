@@ -10,6 +10,7 @@
 #include "pelk/blueprint/ShapeData.h"
 #include "pelk/blueprint/SolidData.h"
 #include "pelk/log/SourceLocation.h"
+#include "pelk/math/AngleUnits.h"
 #include "pelk/math/Matrix44.h"
 #include "pelk/math/Point3.h"
 #include "pelk/math/Quaternion.h"

@@ -123,12 +123,7 @@ Vec3 ODEBallJoint::getWorldAxis(int axis) const {
         return a2;
     }
     // ODE's Euler frame derives the middle axis as axis 2 x axis 0.
-    Vec3 a1(a2.y * a0.z - a2.z * a0.y, a2.z * a0.x - a2.x * a0.z, a2.x * a0.y - a2.y * a0.x);
-    const float length = std::sqrt(a1.x * a1.x + a1.y * a1.y + a1.z * a1.z);
-    if (length > 0.0f) {
-        a1 = Vec3(a1.x / length, a1.y / length, a1.z / length);
-    }
-    return a1;
+    return normalised(cross(a2, a0));
 }
 
 }  // namespace pelk

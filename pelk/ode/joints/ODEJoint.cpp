@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "pelk/log/Log.h"
 #include "pelk/ode/ODESolid.h"
 #include "pelk/world/Solid.h"
 
@@ -17,10 +16,6 @@ dBodyID bodyOf(Solid* solid) {
 
 float length(const dVector3 v) {
     return static_cast<float>(std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
-}
-
-bool isFinite(const Point3& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
 }  // namespace
@@ -106,20 +101,6 @@ void ODEJoint::writeStops(dJointID id, ParamSetter set, int group, dReal low, dR
         set(id, param(dParamLoStop, group), low);
         set(id, param(dParamHiStop, group), high);
     }
-}
-
-Point3 ODEJoint::checkedAnchor(const char* where, const Point3& anchor, Solid* s1, Solid* s2) {
-    if (isFinite(anchor)) {
-        return anchor;
-    }
-    const Point3 p1 = s1->getPosition();
-    const Point3 p2 = s2->getPosition();
-    Point3 middle{(p1.x + p2.x) * 0.5f, (p1.y + p2.y) * 0.5f, (p1.z + p2.z) * 0.5f};
-    if (!isFinite(middle)) {
-        middle = Point3{};
-    }
-    logWarning(where, "Anchor is not finite; using the point midway between the solids");
-    return middle;
 }
 
 }  // namespace pelk

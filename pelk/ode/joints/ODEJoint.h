@@ -3,6 +3,7 @@
 #include <ode/ode.h>
 
 #include "pelk/blueprint/JointData.h"
+#include "pelk/math/AngleUnits.h"
 #include "pelk/math/Point3.h"
 #include "pelk/math/Vec3.h"
 
@@ -28,9 +29,6 @@ public:
     // Puts back the feedback of an earlier step (a restored state's), which
     // the breaking rule judges at the next step.
     void restoreFeedback(const dJointFeedback& earlier) { feedback = earlier; }
-
-    static constexpr float kDegToRad = 0.017453292f;
-    static constexpr float kRadToDeg = 57.295776f;
 
 protected:
     using ParamSetter = void (*)(dJointID, int, dReal);
@@ -90,10 +88,6 @@ protected:
 
     static float stopERP(float kd) { return 0.7f * kd + 0.2f; }
     static float stopCFM(float kd) { return 0.1f - 0.099999994f * kd; }
-
-    // An anchor that is not finite is replaced by the point midway between
-    // the two solids, with a warning under `where`.
-    static Point3 checkedAnchor(const char* where, const Point3& anchor, Solid* s1, Solid* s2);
 
     dJointID joint = nullptr;
     dJointFeedback feedback{};

@@ -105,6 +105,11 @@ protected:
     // step that the engine's collision grid overflows.
     static bool checkDriveSpeed(const char* where, float speed, int axis);
     static constexpr float kMaxDriveSpeed = 1e6f;
+    // The anchor an engine builds a joint at: the one given when it is
+    // finite, else (with a warning under `where`) the point midway between
+    // the solids, or the origin when even that is not finite.
+    static Point3 checkedAnchor(const char* where, const Point3& anchor, const Solid* s1,
+                                const Solid* s2);
 
     // Makes axis `other` usable next to axis `fixed` for kinds whose engine
     // derives a third direction from the two: when the two are (nearly)
