@@ -112,6 +112,8 @@ set(PELK_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/log/LogLocator.h
     ${CMAKE_CURRENT_LIST_DIR}/log/LogScope.cpp
     ${CMAKE_CURRENT_LIST_DIR}/log/LogScope.h
+    ${CMAKE_CURRENT_LIST_DIR}/log/MessageText.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/log/MessageText.h
     ${CMAKE_CURRENT_LIST_DIR}/rules/ContactDecision.h
     ${CMAKE_CURRENT_LIST_DIR}/rules/ContactPush.h
     ${CMAKE_CURRENT_LIST_DIR}/rules/ContactRule.cpp
@@ -119,6 +121,8 @@ set(PELK_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/rules/ContactSide.h
     ${CMAKE_CURRENT_LIST_DIR}/rules/ContactSurface.h
     ${CMAKE_CURRENT_LIST_DIR}/rules/Finite.h
+    ${CMAKE_CURRENT_LIST_DIR}/rules/JointAxis.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/rules/JointAxis.h
     ${CMAKE_CURRENT_LIST_DIR}/rules/ShapeInput.cpp
     ${CMAKE_CURRENT_LIST_DIR}/rules/ShapeInput.h
     ${CMAKE_CURRENT_LIST_DIR}/rules/SimulatorInput.cpp
@@ -192,21 +196,16 @@ set(PELK_BULLET_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/bullet/contacts/BulletContactSolver.h
     ${CMAKE_CURRENT_LIST_DIR}/bullet/contacts/BulletRayContacts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bullet/contacts/BulletRayContacts.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletBallJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletBallJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletAngularJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletAngularJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletAxisTable.h
     ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletFixedJoint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletFixedJoint.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletHinge2Joint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletHinge2Joint.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletHingeJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletHingeJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletJoint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletJointLink.h
     ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletSliderJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletSliderJoint.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletUniversalJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletUniversalJoint.h)
+    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletSliderJoint.h)
 
 set(PELK_FACTORY_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/factory/CreateSimulator.cpp)

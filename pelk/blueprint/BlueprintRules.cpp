@@ -2,10 +2,11 @@
 
 #include <cmath>
 #include <limits>
-#include <sstream>
 
 #include "pelk/blueprint/BlueprintKeywords.h"
+#include "pelk/log/MessageText.h"
 #include "pelk/rules/Finite.h"
+#include "pelk/rules/JointAxis.h"
 
 namespace pelk {
 
@@ -13,22 +14,10 @@ namespace {
 
 // The layer's own limits, which its checks apply when a solid, shape or
 // joint is built: poses and offsets beyond kMaxCoordinate (Finite.h) never
-// reach the engine, and two joint axes closer than kParallelLimit count as
-// parallel.
-constexpr float kParallelLimit = 1e-3f;
+// reach the engine, and two joint axes closer than kParallelLimit
+// (JointAxis.h) count as parallel.
 constexpr double kFloatMax = std::numeric_limits<float>::max();
 constexpr double kPi = 3.14159265358979323846;
-
-// Numbers as the layer's own messages print them.
-std::string text(float value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
-}
-
-std::string text(const Vec3& v) {
-    return "(" + text(v.x) + ", " + text(v.y) + ", " + text(v.z) + ")";
-}
 
 std::string quoted(const std::string& name) {
     return "'" + name + "'";
@@ -58,14 +47,14 @@ const char* typeName(ShapeType type) {
 std::string sizeText(const ShapeData& shape) {
     switch (shape.type) {
         case BOX_SHAPE:
-            return text(shape.dimensions.x) + " x " + text(shape.dimensions.y) + " x " +
-                   text(shape.dimensions.z);
+            return messageText(shape.dimensions.x) + " x " + messageText(shape.dimensions.y) +
+                   " x " + messageText(shape.dimensions.z);
         case SPHERE_SHAPE:
-            return "radius " + text(shape.radius);
+            return "radius " + messageText(shape.radius);
         case CAPSULE_SHAPE:
-            return "radius " + text(shape.radius) + ", length " + text(shape.length);
+            return "radius " + messageText(shape.radius) + ", length " + messageText(shape.length);
         case RAY_SHAPE:
-            return "length " + text(shape.length);
+            return "length " + messageText(shape.length);
         default:
             return std::string();
     }
@@ -153,27 +142,13 @@ bool fitsEngine(const MassBound& b) {
            std::isfinite(b.inertia) && b.inertia <= kFloatMax;
 }
 
-// An axis as the joint stores it: normalised, or (1, 0, 0) in place of one
-// that is not finite or has no length.
+// An axis as the joint stores it (unitJointAxis), and whether the joint
+// replaces the one given.
 Vec3 jointAxis(const Vec3& axis, bool& replaced) {
-    replaced = false;
-    if (!isFinite(axis)) {
-        replaced = true;
-        return Vec3(1.0f, 0.0f, 0.0f);
-    }
-    const float largest =
-        std::fmax(std::fabs(axis.x), std::fmax(std::fabs(axis.y), std::fabs(axis.z)));
-    if (largest == 0.0f) {
-        replaced = true;
-        return Vec3(1.0f, 0.0f, 0.0f);
-    }
-    const Vec3 scaled(axis.x / largest, axis.y / largest, axis.z / largest);
-    const float inverse = 1.0f / length(scaled);
-    return Vec3(scaled.x * inverse, scaled.y * inverse, scaled.z * inverse);
-}
-
-bool parallel(const Vec3& a, const Vec3& b) {
-    return length(cross(a, b)) < kParallelLimit;
+    AxisFault fault = AxisFault::NONE;
+    const Vec3 unit = unitJointAxis(axis, fault);
+    replaced = fault != AxisFault::NONE;
+    return unit;
 }
 
 int axesUsed(JointType type) {
@@ -336,7 +311,7 @@ void BlueprintRules::checkSolid(const Blueprint& bp, const SolidData& solid, Sin
                 {damping.pointer, {}, ""});
         } else if (damping.value < 0.0f) {
             report.warning("Solid " + name + " has negative " + damping.what + " damping " +
-                               text(damping.value) + "; the engine uses 0",
+                               messageText(damping.value) + "; the engine uses 0",
                            {damping.pointer,
                             {damping.pointer},
                             "solid " + name + " has negative " + damping.what +
@@ -441,11 +416,11 @@ void BlueprintRules::checkShape(const Blueprint& bp, const SolidData& solid, con
     if (addsNoMass && !zero) {
         if (!(shape.material.density > 0.0f)) {
             report.warning(
-                what + " has density " + text(shape.material.density) + "; it adds no mass",
+                what + " has density " + messageText(shape.material.density) + "; it adds no mass",
                 {"Material@density", {"Material@density"}, theShape + " adds no mass"});
         } else if (!fitsEngine(massBound(shape))) {
             report.warning(what + " is too heavy for the engine (density " +
-                               text(shape.material.density) + ", " + sizeText(shape) +
+                               messageText(shape.material.density) + ", " + sizeText(shape) +
                                "); it adds no mass",
                            {"Material@density", {}, ""});
         }
@@ -465,7 +440,7 @@ void BlueprintRules::checkShape(const Blueprint& bp, const SolidData& solid, con
         if (r.outside) {
             const std::string pointer = std::string("Material@") + r.name;
             report.warning(
-                what + ": " + r.name + " " + text(r.value) + r.range,
+                what + ": " + r.name + " " + messageText(r.value) + r.range,
                 {pointer, {pointer}, "the " + std::string(r.name) + " of " + theShape + r.range});
         }
     }
@@ -559,14 +534,14 @@ void BlueprintRules::checkJointAxes(const Report& report, const JointData& joint
         if (replaced) {
             const std::string direction = std::string(kAxisElements[i]) + "/Direction";
             report.warning("Joint " + name + ": axis " + std::to_string(i) + " " +
-                               text(joint.axes[i]) + " has no direction; (1, 0, 0) is used",
+                               messageText(joint.axes[i]) + " has no direction; (1, 0, 0) is used",
                            {direction, within(direction, {"x", "y", "z"}),
                             "axis " + std::to_string(i) + " of " + theJoint +
                                 " has no direction and (1, 0, 0) is used"});
         }
     }
     const int other = joint.type == BALL_JOINT ? 2 : 1;
-    if (used >= 2 && parallel(axes[0], axes[other])) {
+    if (used >= 2 && areParallel(axes[0], axes[other])) {
         const std::string direction = std::string(kAxisElements[other]) + "/Direction";
         const std::string turned =
             "axis " + std::to_string(other) + " is turned at right angles to axis 0";
@@ -597,7 +572,7 @@ void BlueprintRules::checkJointParams(const Report& report, const JointData& joi
             consequence += " of " + theJoint + " is outside 0 to 1 and ";
             consequence += used;
             consequence += " is used";
-            report.warning("Joint " + name + ": " + c.what + " " + text(c.value) +
+            report.warning("Joint " + name + ": " + c.what + " " + messageText(c.value) +
                                " is outside 0 to 1; " + used + " is used",
                            {pointer, {pointer}, consequence});
         }
@@ -617,8 +592,8 @@ void BlueprintRules::checkJointLimits(const Report& report, const JointData& joi
                                " are not finite; they are ignored",
                            {element, {}, ""});
         } else if (limits.low > limits.high) {
-            report.warning("Joint " + name + ": low limit " + text(limits.low) +
-                               " is above high limit " + text(limits.high) + " on axis " +
+            report.warning("Joint " + name + ": low limit " + messageText(limits.low) +
+                               " is above high limit " + messageText(limits.high) + " on axis " +
                                std::to_string(axis) + "; the limits are ignored",
                            {element, within(element, {"low", "high"}),
                             "the limits of axis " + std::to_string(axis) + " of " + theJoint +
@@ -641,7 +616,7 @@ void BlueprintRules::checkJointBreaking(const Report& report, const JointData& j
         !(joint.breakThresh > 0.0f)) {
         report.warning(
             "Joint " + name + " breaks at its first step: its break threshold is " +
-                text(joint.breakThresh),
+                messageText(joint.breakThresh),
             {"Params@breakThresh", {"Params@breakThresh"}, theJoint + " breaks at its first step"});
     }
 }

@@ -7,12 +7,9 @@
 
 #include "pelk/bullet/BulletSimulator.h"
 #include "pelk/bullet/BulletSolid.h"
-#include "pelk/bullet/joints/BulletBallJoint.h"
+#include "pelk/bullet/joints/BulletAngularJoint.h"
 #include "pelk/bullet/joints/BulletFixedJoint.h"
-#include "pelk/bullet/joints/BulletHinge2Joint.h"
-#include "pelk/bullet/joints/BulletHingeJoint.h"
 #include "pelk/bullet/joints/BulletSliderJoint.h"
-#include "pelk/bullet/joints/BulletUniversalJoint.h"
 #include "pelk/log/Log.h"
 
 namespace pelk {

@@ -1,11 +1,12 @@
 #include "pelk/joints/Joint.h"
 
 #include <cmath>
-#include <sstream>
 #include <string>
 
 #include "pelk/log/Log.h"
+#include "pelk/log/MessageText.h"
 #include "pelk/rules/Finite.h"
+#include "pelk/rules/JointAxis.h"
 #include "pelk/world/PhysicsListener.h"
 #include "pelk/world/Solid.h"
 
@@ -15,39 +16,17 @@ namespace {
 
 const char* const kConstructorName = "pelk::Joint::Joint";
 
-std::string text(float value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
-}
-
-std::string text(const Vec3& v) {
-    return "(" + text(v.x) + ", " + text(v.y) + ", " + text(v.z) + ")";
-}
-
-// Below this the cross product of two unit axes is too short for an engine to
-// build a frame from them (about 0.06 degrees apart).
-constexpr float kParallelLimit = 1e-3f;
-
 Vec3 normalisedAxis(const Vec3& axis, int index) {
-    const Vec3 fallback{1.0f, 0.0f, 0.0f};
-    if (!isFinite(axis)) {
-        logWarning(kConstructorName, "Axis " + std::to_string(index) + " " + text(axis) +
-                                         " is not finite; using " + text(fallback));
-        return fallback;
+    AxisFault fault = AxisFault::NONE;
+    const Vec3 unit = unitJointAxis(axis, fault);
+    if (fault == AxisFault::NOT_FINITE) {
+        logWarning(kConstructorName, "Axis " + std::to_string(index) + " " + messageText(axis) +
+                                         " is not finite; using " + messageText(unit));
+    } else if (fault == AxisFault::ZERO_LENGTH) {
+        logWarning(kConstructorName, "Axis " + std::to_string(index) + " has zero length; using " +
+                                         messageText(unit));
     }
-    // Scaling by the largest component first keeps very long and very short
-    // axes from overflowing or vanishing when squared.
-    const float largest =
-        std::fmax(std::fabs(axis.x), std::fmax(std::fabs(axis.y), std::fabs(axis.z)));
-    if (largest == 0.0f) {
-        logWarning(kConstructorName,
-                   "Axis " + std::to_string(index) + " has zero length; using " + text(fallback));
-        return fallback;
-    }
-    const Vec3 scaled{axis.x / largest, axis.y / largest, axis.z / largest};
-    const float inverse = 1.0f / length(scaled);
-    return Vec3{scaled.x * inverse, scaled.y * inverse, scaled.z * inverse};
+    return unit;
 }
 
 // The world axis least aligned with `axis`, made perpendicular to it.
@@ -61,8 +40,7 @@ Vec3 perpendicularTo(const Vec3& axis) {
     } else if (ay <= az) {
         pick = Vec3{0.0f, 1.0f, 0.0f};
     }
-    const float along = pick.x * axis.x + pick.y * axis.y + pick.z * axis.z;
-    Vec3 result{pick.x - along * axis.x, pick.y - along * axis.y, pick.z - along * axis.z};
+    const Vec3 result = pick - dot(pick, axis) * axis;
     const float inverse = 1.0f / length(result);
     return Vec3{result.x * inverse, result.y * inverse, result.z * inverse};
 }
@@ -216,8 +194,8 @@ bool Joint::checkCoefficient(const char* where, const char* what, float& value) 
     }
     if (value < 0.0f || value > 1.0f) {
         const float clamped = value < 0.0f ? 0.0f : 1.0f;
-        logWarning(where, std::string(what) + " " + text(value) + " is outside 0 to 1; using " +
-                              text(clamped));
+        logWarning(where, std::string(what) + " " + messageText(value) +
+                              " is outside 0 to 1; using " + messageText(clamped));
         value = clamped;
     }
     return true;
@@ -226,13 +204,13 @@ bool Joint::checkCoefficient(const char* where, const char* what, float& value) 
 bool Joint::checkLimits(const char* where, float low, float high, int axis) {
     const std::string axisText = "axis " + std::to_string(axis);
     if (!std::isfinite(low) || !std::isfinite(high)) {
-        logWarning(where, "Limits (" + text(low) + ", " + text(high) + ") of " + axisText +
-                              " are not finite; limits unchanged");
+        logWarning(where, "Limits (" + messageText(low) + ", " + messageText(high) + ") of " +
+                              axisText + " are not finite; limits unchanged");
         return false;
     }
     if (low > high) {
-        logWarning(where, "Low limit " + text(low) + " is above high limit " + text(high) + " on " +
-                              axisText + "; limits unchanged");
+        logWarning(where, "Low limit " + messageText(low) + " is above high limit " +
+                              messageText(high) + " on " + axisText + "; limits unchanged");
         return false;
     }
     return true;
@@ -240,7 +218,7 @@ bool Joint::checkLimits(const char* where, float low, float high, int axis) {
 
 bool Joint::checkDriveValue(const char* where, const char* what, float value, int axis) {
     if (!std::isfinite(value)) {
-        logWarning(where, std::string(what) + " " + text(value) + " of axis " +
+        logWarning(where, std::string(what) + " " + messageText(value) + " of axis " +
                               std::to_string(axis) + " is not finite; drive unchanged");
         return false;
     }
@@ -252,20 +230,20 @@ bool Joint::checkDriveSpeed(const char* where, float speed, int axis) {
         return false;
     }
     if (std::fabs(speed) > kMaxDriveSpeed) {
-        logWarning(where, "Drive speed " + text(speed) + " of axis " + std::to_string(axis) +
-                              " is beyond " + text(kMaxDriveSpeed) + "; drive unchanged");
+        logWarning(where, "Drive speed " + messageText(speed) + " of axis " + std::to_string(axis) +
+                              " is beyond " + messageText(kMaxDriveSpeed) + "; drive unchanged");
         return false;
     }
     return true;
 }
 
 void Joint::separateAxes(const char* where, int fixed, int other) {
-    if (length(cross(axes[fixed], axes[other])) >= kParallelLimit) {
+    if (!areParallel(axes[fixed], axes[other])) {
         return;
     }
     const Vec3 replacement = perpendicularTo(axes[fixed]);
     logWarning(where, "Axes " + std::to_string(fixed) + " and " + std::to_string(other) +
-                          " are parallel; using " + text(replacement) + " for axis " +
+                          " are parallel; using " + messageText(replacement) + " for axis " +
                           std::to_string(other));
     axes[other] = replacement;
 }
