@@ -296,17 +296,64 @@ TEST_F(SandboxAppTest, PausedWorldStandsStillOnScreenAndNAdvancesExactlyOneStep)
             ASSERT_EQ(stepped[i], reference[i]) << "value " << i;
         }
     }
-    // No N, no step; a held N goes on stepping once it has been held a while.
+    // No N, no step.
     frame();
     EXPECT_EQ(simulator()->getStepCount(), steps + 1);
-    for (int i = 0; i < 10; ++i) {
-        frame({KC_N}, 0.1F);
-    }
-    const std::uint64_t held = simulator()->getStepCount() - (steps + 1);
-    EXPECT_GT(held, 1U);
-    EXPECT_LE(held, 10U);
     press(KC_SPACE);
     EXPECT_FALSE(sandbox->isPaused());
+}
+
+// N, Left and Right act once per press however slow the frames are; held
+// down, they repeat as a keyboard does, after a delay and then at a steady
+// rate of the wall clock, at most once a frame.
+TEST_F(SandboxAppTest, NLeftAndRightActOncePerPressAndRepeatByTheWallClock) {
+    start();
+    for (int i = 0; i < 20; ++i) {
+        frame({}, 0.01F);
+    }
+    press(KC_SPACE);
+    ASSERT_TRUE(sandbox->isPaused());
+    double now = 1024.0;
+    sandbox->setClock([&] { return now; });
+    const std::uint64_t steps = simulator()->getStepCount();
+    // Ten taps on a slow renderer: each tap is down in two frames of half a
+    // second, which pass in a moment of the wall clock.
+    for (int tap = 0; tap < 10; ++tap) {
+        frame({KC_N}, 0.5F);
+        frame({KC_N}, 0.5F);
+        frame({}, 0.5F);
+    }
+    EXPECT_EQ(simulator()->getStepCount(), steps + 10);
+    for (int tap = 0; tap < 4; ++tap) {
+        frame({KC_LEFT}, 0.5F);
+        frame({KC_LEFT}, 0.5F);
+        frame({}, 0.5F);
+    }
+    EXPECT_EQ(simulator()->getStepCount(), steps + 6);
+    frame({KC_RIGHT}, 0.5F);
+    frame({KC_RIGHT}, 0.5F);
+    frame({}, 0.5F);
+    EXPECT_EQ(simulator()->getStepCount(), steps + 7);
+
+    // Held for a second of the wall clock in frames of an eighth: once as it
+    // goes down, then from 0.4 s on at every frame (the steady rate is
+    // faster than these frames, and a frame makes up for none it missed).
+    // The clock's times are binary fractions, exact in a double.
+    for (int i = 0; i <= 8; ++i) {
+        frame({KC_N}, 0.125F);
+        now += 0.125;
+    }
+    frame({}, 0.125F);
+    EXPECT_EQ(simulator()->getStepCount(), steps + 7 + 6);
+    // Fast frames of 1/128 s for 0.98 s: the repeats keep their own rate,
+    // at 0.4 s and every thirtieth after it.
+    for (int i = 0; i <= 126; ++i) {
+        frame({KC_N}, 0.0078125F);
+        now += 0.0078125;
+    }
+    frame({}, 0.0078125F);
+    EXPECT_EQ(simulator()->getStepCount(), steps + 7 + 6 + 1 + 18);
+    sandbox->setClock(nullptr);
 }
 
 TEST_F(SandboxAppTest, TimeScaleScalesWhatTheWorldMakesOfTheFrameTime) {
