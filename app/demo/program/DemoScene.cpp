@@ -146,6 +146,7 @@ void DemoScene::create(Ogre::SceneManager* manager, Ogre::Camera* view) {
 
     const size_t before = messages.getTotal();
     blueprint = readWorld();
+    PlayerStart::warnOfLostParts(blueprint, LOAD_WORLD);
     shippedOrientation = viewOrientation(camera);
     buildScene();
     startProblems = messages.since(before);
@@ -238,6 +239,7 @@ SandboxHost::ReloadResult DemoScene::reloadBlueprint() {
     ReloadResult result;
     const size_t before = messages.getTotal();
     const pelk::Blueprint candidate = readWorld();
+    PlayerStart::warnOfLostParts(candidate, LOAD_WORLD);
     check(candidate);
     result.problems = messages.since(before);
     if (!result.problems.empty() || messages.getTotal() != before) {
