@@ -462,6 +462,16 @@ TEST_F(SandboxAppTest, ResetUnderStencilShadowsKeepsThemAndReportsNothing) {
 constexpr const char* START_CRATE_PLACE = "<Transform type='translate' x='5' y='0.5' z='12.8'/>";
 constexpr const char* MOVED_CRATE_PLACE = "<Transform type='translate' x='3' y='0.5' z='12.8'/>";
 
+// "line:column" of the first `what` in `text`, columns counted from 1.
+std::string placeOf(const std::string& text, const std::string& what) {
+    const size_t at = text.find(what);
+    EXPECT_NE(at, std::string::npos) << what;
+    const size_t lineStart = text.rfind('\n', at);
+    const size_t column = lineStart == std::string::npos ? at + 1 : at - lineStart;
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
+    return std::to_string(line) + ":" + std::to_string(column);
+}
+
 std::string moved(const std::string& text, const char* from, const char* to) {
     std::string result = text;
     const size_t at = result.find(from);
@@ -532,11 +542,13 @@ TEST_F(SandboxAppTest, ABrokenOrHalfWrittenBlueprintKeepsTheRunningSceneAndShows
               "Error in pelk::Simulator::instantiateBlueprint: Joint towerGlue1 refers to a "
               "nonexistant Solid\n");
     ASSERT_TRUE(sandbox->getErrors().isVisible());
+    // The panel says it as `pelk check` does: where, what, and in which element.
     EXPECT_EQ(sandbox->getErrors().text(),
-              "The blueprint has errors: kept the running scene\n" + copy +
-                  "\n"
-                  "Error in pelk::Simulator::instantiateBlueprint: Joint towerGlue1 refers to "
-                  "a nonexistant Solid\n"
+              "The blueprint has errors: kept the running scene\n" + copy + "\n" + copy + ":" +
+                  placeOf(readFile(copy), "name1='towerMidle'") +
+                  ": error: Joint 'towerGlue1' refers to solid 'towerMidle', which does not "
+                  "exist; it is left out\n"
+                  "  PelkBlueprint[vostrel]/Joint[towerGlue1]/Solids\n"
                   "Enter: dismiss    F5: read the file again");
     EXPECT_EQ(simulator(), running) << "the scene was not rebuilt";
     EXPECT_EQ(simulator()->getStepCount(), steps);
@@ -565,6 +577,26 @@ TEST_F(SandboxAppTest, ABrokenOrHalfWrittenBlueprintKeepsTheRunningSceneAndShows
     EXPECT_TRUE(sandbox->getErrors().isVisible());
     EXPECT_EQ(simulator(), running);
     EXPECT_EQ(simulator()->getStepCount(), stepsNow);
+    // Malformed XML: where the reading stopped, and nothing else.
+    const std::vector<pelk::Diagnostic>& malformed = sandbox->getErrors().getFindings();
+    ASSERT_EQ(malformed.size(), 1U) << sandbox->getErrors().text();
+    EXPECT_EQ(malformed[0].file, copy);
+    EXPECT_GT(malformed[0].line, 1);
+    EXPECT_GT(malformed[0].column, 0);
+    EXPECT_EQ(malformed[0].message.rfind("Not well-formed XML", 0), 0U) << malformed[0].message;
+    draw();
+    picture("reload-malformed-xml");
+
+    // The file gone: said so, and the scene stays.
+    ASSERT_EQ(std::remove(copy.c_str()), 0);
+    watchFor(1.0);
+    EXPECT_EQ(sandbox->getErrors().text(), "The blueprint has errors: kept the running scene\n" +
+                                               copy + "\n" + copy +
+                                               ": error: No such file\n"
+                                               "Enter: dismiss    F5: read the file again");
+    EXPECT_EQ(simulator(), running);
+    draw();
+    picture("reload-missing-file");
 
     // The rest of the file arrives: it loads, the panel goes, the scene is new.
     writeFile(copy, original);
@@ -578,6 +610,89 @@ TEST_F(SandboxAppTest, ABrokenOrHalfWrittenBlueprintKeepsTheRunningSceneAndShows
     press(KC_BACK);
     EXPECT_NE(solidNamed("towerMiddle"), nullptr);
     EXPECT_EQ(application->getEntities().size(), entitiesBefore);
+}
+
+// Warnings do not keep the running scene: the new world is built and the
+// panel shows them. Only errors keep the scene as it was.
+TEST_F(SandboxAppTest, ABlueprintWithWarningsOnlyIsAppliedAndShowsThem) {
+    const std::string copy = copyOfBlueprint();
+    const std::string original = readFile(copy);
+    DemoOptions options;
+    options.blueprintFile = copy;
+    start(options);
+    for (int i = 0; i < 10; ++i) {
+        frame();
+    }
+    std::string edited = moved(original, START_CRATE_PLACE, MOVED_CRATE_PLACE);
+    edited = moved(edited, "<Solid name='startCrate'>", "<Solid name='startCrate' colour='red'>");
+    const size_t firstSpace = edited.find("<Space>");
+    ASSERT_NE(firstSpace, std::string::npos);
+    edited.insert(firstSpace, "<Space></Space>\n    ");
+    writeFile(copy, edited);
+    frame({KC_F5}, 0.0F);
+    EXPECT_FLOAT_EQ(solidNamed("startCrate")->getPosition().x, 3.0F) << "the reload was refused";
+    EXPECT_EQ(simulator()->getStepCount(), 0U);
+    ASSERT_TRUE(sandbox->getErrors().isVisible());
+    EXPECT_EQ(sandbox->getErrors().text(),
+              "The blueprint has warnings: applied it\n" + copy + "\n" + copy + ":" +
+                  placeOf(edited, "<Space></Space>") +
+                  ": warning: Empty space will be ignored\n"
+                  "  PelkBlueprint[vostrel]/Space\n" +
+                  copy + ":" + placeOf(edited, "colour='red'") +
+                  ": warning: Unknown attribute 'colour' on Solid is ignored; it takes name\n"
+                  "  PelkBlueprint[vostrel]/Solid[startCrate]\n"
+                  "Enter: dismiss    F5: read the file again");
+    draw();
+    picture("reload-with-warnings");
+    // Back to a clean file: the panel goes.
+    writeFile(copy, original);
+    frame({KC_F5}, 0.0F);
+    EXPECT_FALSE(sandbox->getErrors().isVisible());
+    EXPECT_FLOAT_EQ(solidNamed("startCrate")->getPosition().x, 5.0F);
+}
+
+// A blueprint named on the command line, in a file of several: a change to
+// it is picked up by F5 and by the watcher, the file's other blueprints
+// notwithstanding.
+TEST_F(SandboxAppTest, ANamedBlueprintInAFileOfSeveralReloads) {
+    const std::string copy = copyOfBlueprint();
+    const std::string original = readFile(copy);
+    // A small second world before the shipped one, in the same file.
+    const std::string small =
+        "  <PelkBlueprint name='small'>\n"
+        "    <Solid name='box'>\n"
+        "      <Shape type='box'><Dimensions x='1' y='1' z='1'/></Shape>\n"
+        "    </Solid>\n"
+        "  </PelkBlueprint>\n";
+    std::string two = original;
+    const size_t at = two.find("  <PelkBlueprint name='vostrel'>");
+    ASSERT_NE(at, std::string::npos);
+    two.insert(at, small);
+    writeFile(copy, two);
+    DemoOptions options;
+    options.blueprintFile = copy;
+    options.blueprintName = "vostrel";
+    start(options);
+    EXPECT_EQ(output, "");
+    for (int i = 0; i < 10; ++i) {
+        frame();
+    }
+    ASSERT_NE(solidNamed("startCrate"), nullptr);
+    EXPECT_FALSE(sandbox->getErrors().isVisible());
+
+    writeFile(copy, moved(two, START_CRATE_PLACE, MOVED_CRATE_PLACE));
+    StdoutCapture quiet;
+    frame({KC_F5}, 0.0F);
+    EXPECT_EQ(quiet.take(), "");
+    EXPECT_FALSE(sandbox->getErrors().isVisible()) << sandbox->getErrors().text();
+    EXPECT_FLOAT_EQ(solidNamed("startCrate")->getPosition().x, 3.0F) << "F5 did not apply";
+    EXPECT_EQ(application->getLoadedBlueprint().getName(), "vostrel");
+
+    writeFile(copy + ".new", two);
+    ASSERT_EQ(std::rename((copy + ".new").c_str(), copy.c_str()), 0);
+    watchFor(2.0, [&] { return solidNamed("startCrate")->getPosition().x == 5.0F; });
+    EXPECT_FLOAT_EQ(solidNamed("startCrate")->getPosition().x, 5.0F) << "the watcher did not apply";
+    EXPECT_FALSE(sandbox->getErrors().isVisible());
 }
 
 TEST_F(SandboxAppTest, LeftAndRightStepThroughTheRecordedStepsAndSayWhatDidNotComeBack) {

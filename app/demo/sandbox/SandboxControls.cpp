@@ -146,15 +146,17 @@ void SandboxControls::open(const std::string& file) {
 void SandboxControls::showReloadResult(const SandboxHost::ReloadResult& result) {
     // Whatever came of it, the file as it is now has been read.
     watcher.markSeen();
-    if (result.loaded) {
-        errors.dismiss();
-    } else {
+    if (!result.loaded) {
         showProblems("The blueprint has errors: kept the running scene", result.problems);
+    } else if (!result.problems.empty()) {
+        showProblems("The blueprint has warnings: applied it", result.problems);
+    } else {
+        errors.dismiss();
     }
 }
 
 void SandboxControls::showProblems(const std::string& headline,
-                                   const std::vector<pelk::LogRecord>& problems) {
+                                   const std::vector<pelk::Diagnostic>& problems) {
     errors.show(headline, host.getBlueprintFile(), problems);
 }
 

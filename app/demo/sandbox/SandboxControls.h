@@ -67,10 +67,11 @@ public:
 
     // Shows problems the blueprint had (at start, or in a reload) in the
     // error panel.
-    void showProblems(const std::string& headline, const std::vector<pelk::LogRecord>& problems);
+    void showProblems(const std::string& headline, const std::vector<pelk::Diagnostic>& problems);
 
     // Reads the file again and rebuilds the scene from it (F5, or a change
-    // on disk); a file with problems keeps the running scene and shows them.
+    // on disk); a file with errors keeps the running scene and shows them,
+    // one with warnings only is applied and shows them.
     void reload();
     // Opens another blueprint file (one dropped on the window): from now on
     // it is the file that F5 and the watcher read. Its problems keep the
