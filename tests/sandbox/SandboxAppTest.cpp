@@ -802,6 +802,108 @@ TEST_F(SandboxAppTest, AFireThatBurntOutStaysOutWhenSteppingBackAcrossIt) {
         << status();
 }
 
+// Every contact as numbers (both solids' places in the simulator's list, the
+// point, the normal and the depth), in a fixed order: a step lists the
+// contacts of resting pairs first, in the order it came to know them.
+std::vector<std::vector<double>> contactsOf(const pelk::Simulator& simulator) {
+    const std::vector<pelk::Solid*>& solids = simulator.getSolids();
+    auto index = [&](const pelk::Solid* s) {
+        return static_cast<double>(std::find(solids.begin(), solids.end(), s) - solids.begin());
+    };
+    std::vector<std::vector<double>> all;
+    for (const pelk::ContactEvent& c : simulator.getContacts()) {
+        all.push_back({index(c.solid), index(c.otherSolid), c.point.x, c.point.y, c.point.z,
+                       c.normal.x, c.normal.y, c.normal.z, c.depth});
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+// C shows the contacts of the state on screen: when it is switched on while
+// the world stands, after a step back or forward, and after a reset. They
+// are exactly those the next step from that state finds, and looking at
+// them changes nothing that follows.
+TEST_F(SandboxAppTest, ContactsOfAStandingWorldAreThoseOfTheStateOnScreen) {
+    start();
+    press(KC_SPACE);
+    ASSERT_TRUE(sandbox->isPaused());
+    frame({KC_C});
+    frame();
+    ASSERT_TRUE(listener->getDebugViews()->isShowingContacts());
+    const std::vector<std::vector<double>> atStart = contactsOf(*simulator());
+    EXPECT_FALSE(atStart.empty()) << "nothing shown before the first step";
+    EXPECT_EQ(simulator()->getStepCount(), 0U);
+    draw();
+    picture("contacts-paused-at-start");
+
+    // Playing: each step records the contacts of the state it starts from.
+    press(KC_SPACE);
+    std::vector<std::vector<std::vector<double>>> ofState;  // of the state after step i
+    std::vector<std::vector<float>> poseOf;                 // poses after step i
+    for (int i = 0; i < 60; ++i) {
+        frame({}, 0.01F);
+        ASSERT_EQ(simulator()->getStepCount(), static_cast<std::uint64_t>(i + 1));
+        if (i == 0) {
+            EXPECT_EQ(contactsOf(*simulator()), atStart);
+        } else {
+            ofState.push_back(contactsOf(*simulator()));
+        }
+        poseOf.push_back(poses());
+    }
+    press(KC_SPACE);
+    // Ten steps back: the state after step 50, whose contacts step 51 found.
+    for (int i = 0; i < 10; ++i) {
+        press(KC_LEFT);
+    }
+    ASSERT_EQ(simulator()->getStepCount(), 50U);
+    EXPECT_EQ(contactsOf(*simulator()), ofState[50 - 1]);
+    press(KC_RIGHT);
+    EXPECT_EQ(contactsOf(*simulator()), ofState[51 - 1]);
+    draw();
+    picture("contacts-paused-after-a-step-back");
+    // Looking changed nothing: the steps from here are those recorded.
+    for (int step = 52; step <= 55; ++step) {
+        press(KC_N);
+        ASSERT_EQ(poses(), poseOf[step - 1]) << "at step " << step;
+    }
+
+    // A reset while paused: the new world's contacts at once.
+    press(KC_BACK);
+    frame();
+    EXPECT_EQ(simulator()->getStepCount(), 0U);
+    EXPECT_EQ(contactsOf(*simulator()), atStart);
+}
+
+// The profiler counts the world on screen while it stands, also before its
+// first step and after a reset, and shows no physics time for it.
+TEST_F(SandboxAppTest, TheProfilerCountsAStandingWorldBeforeItsFirstStep) {
+    start();
+    press(KC_SPACE);
+    frame({KC_G});
+    frame({}, 0.1F);
+    DebugViews* views = listener->getDebugViews();
+    ASSERT_TRUE(views->isProfiling());
+    auto expectCounts = [&] {
+        const pelk::StepStatistics& shown = views->getProfiler().getLastPhysics();
+        EXPECT_EQ(shown.steps, 0U);
+        EXPECT_EQ(shown.totalNanoseconds, 0);
+        EXPECT_EQ(shown.awakeSolids + shown.sleepingSolids + shown.staticSolids,
+                  simulator()->getSolids().size());
+        EXPECT_GT(shown.staticSolids, 0U);
+        EXPECT_EQ(shown.joints, simulator()->getNumJoints());
+        EXPECT_GT(shown.joints, 0U);
+        EXPECT_EQ(shown.motors, simulator()->getNumMotors());
+        EXPECT_GT(shown.contacts + shown.restingContacts, 0U);
+    };
+    expectCounts();
+    EXPECT_EQ(simulator()->getStepCount(), 0U);
+    draw();
+    picture("profiler-paused-at-start");
+    press(KC_BACK);
+    frame({}, 0.1F);
+    expectCounts();
+}
+
 }  // namespace
 
 namespace {

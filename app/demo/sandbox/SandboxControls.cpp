@@ -49,6 +49,7 @@ bool SandboxControls::takePart(FramePart part, FrameState& frame) {
         }
         case FramePart::ADVANCE:
             frame.worldDt = advanceWorld(frame.dt);
+            frame.worldStands = paused;
             break;
         case FramePart::PANELS:
             applyParticleSpeed(frame.dt, frame.worldDt);
