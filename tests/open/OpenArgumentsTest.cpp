@@ -11,6 +11,7 @@
 #include "app/demo/scene/PlayerStart.h"
 #include "app/demo/views/HelpPanel.h"
 #include "pelk/blueprint/Blueprint.h"
+#include "pelk/log/Log.h"
 
 namespace {
 
@@ -197,6 +198,62 @@ TEST(Start, TheMarkerIsNotBuiltButEverythingElseIs) {
     EXPECT_EQ(built.getNumJoints(), 1);
     ASSERT_EQ(built.getSpaces().size(), 1U);
     EXPECT_EQ(built.getSpaces()[0], std::vector<std::string>{"crate"});
+}
+
+}  // namespace
+
+namespace {
+
+// The start's solid is never built: shapes given to it and joints naming it
+// are lost with it, and the player is told so rather than left wondering.
+TEST(Start, ShapesOfTheMarkerAndJointsNamingItAreReportedAndLeftOut) {
+    pelk::Blueprint bp = withStart(1, 2, 3, 0);
+    pelk::SolidData start = bp.getSolids().at(PlayerStart::SOLID_NAME);
+    start.shapes.resize(2);
+    start.source = pelk::SourceLocation{4, 5};
+    pelk::Blueprint marked;
+    marked.setName("start");
+    marked.setSource("world.xml", pelk::SourceLocation{1, 1});
+    marked.addSolid(start);
+    marked.addSolid(bp.getSolids().at("crate"));
+    pelk::JointData pin = bp.getJoints().at("pin");
+    marked.addJoint(pin);
+    pelk::JointData tether;
+    tether.name = "tether";
+    tether.solid1Name = "crate";
+    tether.solid2Name = PlayerStart::SOLID_NAME;
+    tether.source = pelk::SourceLocation{9, 3};
+    marked.addJoint(tether);
+
+    std::vector<pelk::LogRecord> heard;
+    const pelk::LogHandler before =
+        pelk::setLogHandler([&](const pelk::LogRecord& r) { heard.push_back(r); });
+    PlayerStart::warnOfLostParts(marked, "DemoApplication::loadWorld");
+    pelk::setLogHandler(before);
+    ASSERT_EQ(heard.size(), 2U);
+    EXPECT_EQ(pelk::formatLogRecord(heard[0]),
+              "Warning in DemoApplication::loadWorld: Solid playerStart only marks where the "
+              "player starts and is not built; ignoring its 2 shapes in world.xml");
+    EXPECT_EQ(heard[0].line, 4);
+    EXPECT_EQ(heard[0].elementPath, "PelkBlueprint[start]/Solid[playerStart]");
+    EXPECT_EQ(pelk::formatLogRecord(heard[1]),
+              "Warning in DemoApplication::loadWorld: Joint tether names Solid playerStart, "
+              "which only marks where the player starts and is not built; ignoring Joint in "
+              "world.xml");
+    EXPECT_EQ(heard[1].line, 9);
+    EXPECT_EQ(heard[1].elementPath, "PelkBlueprint[start]/Joint[tether]");
+
+    const pelk::Blueprint built = PlayerStart::withoutMarker(marked);
+    EXPECT_EQ(built.getNumJoints(), 1);
+    EXPECT_EQ(built.getJoints().count("pin"), 1U);
+
+    // Without shapes or joints on it, the marker is quiet.
+    heard.clear();
+    const pelk::LogHandler again =
+        pelk::setLogHandler([&](const pelk::LogRecord& r) { heard.push_back(r); });
+    PlayerStart::warnOfLostParts(withStart(1, 2, 3, 0), "DemoApplication::loadWorld");
+    pelk::setLogHandler(again);
+    EXPECT_TRUE(heard.empty());
 }
 
 }  // namespace

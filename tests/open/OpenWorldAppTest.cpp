@@ -171,8 +171,12 @@ TEST_F(OpenWorldAppTest, AMissingFileShowsTheErrorsInAnEmptyWorldToLookAround) {
     const ErrorPanel& errors = sandbox->getErrors();
     ASSERT_TRUE(errors.isVisible());
     EXPECT_EQ(errors.getFile(), "no/such/world.xml");
-    ASSERT_EQ(errors.getEntries().size(), 2U);
-    EXPECT_EQ(errors.getEntries()[1].text, "No blueprint in no/such/world.xml");
+    // Said once, as a missing file, not as a file that failed to read.
+    EXPECT_EQ(errors.text(),
+              "The blueprint had errors when the program started\n"
+              "no/such/world.xml\n"
+              "no/such/world.xml: error: No such file\n"
+              "Enter: dismiss    F5: read the file again");
     expectEmptyWorld(*application, *simulator());
 
     frames(30);
@@ -192,6 +196,10 @@ TEST_F(OpenWorldAppTest, ABlueprintNameTheFileLacksShowsTheErrorsInAnEmptyWorld)
               "Error in pelk::BlueprintManager::getBlueprint: Invalid blueprint requested\n");
     frames(1);
     ASSERT_TRUE(sandbox->getErrors().isVisible());
+    EXPECT_NE(sandbox->getErrors().text().find(EXAMPLES + "chain.xml: error: No blueprint named "
+                                                          "'bridge' in the file\n"),
+              std::string::npos)
+        << sandbox->getErrors().text();
     expectEmptyWorld(*application, *simulator());
     frames(30);
     EXPECT_TRUE(sandbox->getErrors().isVisible()) << "the panel stays until dismissed";

@@ -2,6 +2,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -151,6 +152,42 @@ TEST_F(ListenerTest, EscapeEndsTheLoopAfterMovementAndTheFlammableKeys) {
     EXPECT_FALSE(frame({KC_ESCAPE, KC_W, KC_1}));
     EXPECT_NEAR(velocity().z, -3.0F, 1e-4F);
     EXPECT_FALSE(flammable->getSolid()->isStatic());
+}
+
+// A window of the test's own with a text field that takes the keyboard, as
+// a text field of a panel would.
+class TypingPanel : public FrameParticipant {
+public:
+    bool takePart(FramePart /*part*/, FrameState& /*frame*/) override {
+        ImGui::Begin("typing");
+        if (!focused) {
+            ImGui::SetKeyboardFocusHere();
+            focused = true;
+        }
+        ImGui::InputText("name", text, sizeof text);
+        ImGui::End();
+        return true;
+    }
+
+private:
+    char text[32] = "";
+    bool focused = false;
+};
+
+// The playground's keys rest while a text field has the keyboard; Escape
+// still ends the program.
+TEST_F(ListenerTest, EscapeEndsTheLoopAlsoWhileATextFieldHasTheKeyboard) {
+    TypingPanel panel;
+    listener->addParticipant(FramePart::PANELS, panel);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(frame({}));
+    }
+    ASSERT_TRUE(listener->getPanels()->wantsKeyboard());
+    ASSERT_TRUE(frame({KC_W, KC_1}));
+    EXPECT_NEAR(velocity().z, 0.0F, 1e-4F) << "W walked while typing";
+    EXPECT_TRUE(flammable->getSolid()->isStatic()) << "1 acted while typing";
+    EXPECT_FALSE(frame({KC_ESCAPE}));
+    listener->removeParticipant(panel);
 }
 
 TEST_F(ListenerTest, EscapeIsNotDelayedByOtherToggles) {

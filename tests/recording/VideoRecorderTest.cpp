@@ -186,6 +186,29 @@ TEST_F(RecorderTest, RecordsThirtyFramesPerSimulatedSecondIntoNumberedFiles) {
     EXPECT_EQ(recorder.getRecordingCount(), 2);
 }
 
+// Recordings of an earlier run stay as they are: each new one takes the
+// next number that no file has.
+TEST_F(RecorderTest, RecordingsLeftByAnEarlierRunAreNeverWrittenOver) {
+    std::ofstream("recording_1.mp4") << "earlier run";
+    std::ofstream("recording_3.mp4") << "earlier run";
+    VideoRecorder recorder;
+    const std::vector<unsigned char> rgb = picture(WIDTH, HEIGHT);
+    for (const char* expected : {"recording_2.mp4", "recording_4.mp4"}) {
+        ASSERT_TRUE(recorder.start(WIDTH, HEIGHT)) << recorder.getMessage();
+        EXPECT_EQ(recorder.getFileName(), expected);
+        simulate(recorder, rgb, WIDTH * 3, 10, 0.01);
+        recorder.stop();
+        EXPECT_EQ(recorder.getMessage(), std::string("Wrote ") + expected + " (4 frames)");
+        EXPECT_EQ(probe(expected), "64,48,4");
+    }
+    for (const char* kept : {"recording_1.mp4", "recording_3.mp4"}) {
+        std::ifstream in(kept);
+        std::string text;
+        std::getline(in, text);
+        EXPECT_EQ(text, "earlier run") << kept;
+    }
+}
+
 TEST_F(RecorderTest, AnOddSizeLosesItsLastRowAndColumn) {
     VideoRecorder recorder;
     const std::vector<unsigned char> rgb = picture(WIDTH + 1, HEIGHT + 1);

@@ -296,17 +296,64 @@ TEST_F(SandboxAppTest, PausedWorldStandsStillOnScreenAndNAdvancesExactlyOneStep)
             ASSERT_EQ(stepped[i], reference[i]) << "value " << i;
         }
     }
-    // No N, no step; a held N goes on stepping once it has been held a while.
+    // No N, no step.
     frame();
     EXPECT_EQ(simulator()->getStepCount(), steps + 1);
-    for (int i = 0; i < 10; ++i) {
-        frame({KC_N}, 0.1F);
-    }
-    const std::uint64_t held = simulator()->getStepCount() - (steps + 1);
-    EXPECT_GT(held, 1U);
-    EXPECT_LE(held, 10U);
     press(KC_SPACE);
     EXPECT_FALSE(sandbox->isPaused());
+}
+
+// N, Left and Right act once per press however slow the frames are; held
+// down, they repeat as a keyboard does, after a delay and then at a steady
+// rate of the wall clock, at most once a frame.
+TEST_F(SandboxAppTest, NLeftAndRightActOncePerPressAndRepeatByTheWallClock) {
+    start();
+    for (int i = 0; i < 20; ++i) {
+        frame({}, 0.01F);
+    }
+    press(KC_SPACE);
+    ASSERT_TRUE(sandbox->isPaused());
+    double now = 1024.0;
+    sandbox->setClock([&] { return now; });
+    const std::uint64_t steps = simulator()->getStepCount();
+    // Ten taps on a slow renderer: each tap is down in two frames of half a
+    // second, which pass in a moment of the wall clock.
+    for (int tap = 0; tap < 10; ++tap) {
+        frame({KC_N}, 0.5F);
+        frame({KC_N}, 0.5F);
+        frame({}, 0.5F);
+    }
+    EXPECT_EQ(simulator()->getStepCount(), steps + 10);
+    for (int tap = 0; tap < 4; ++tap) {
+        frame({KC_LEFT}, 0.5F);
+        frame({KC_LEFT}, 0.5F);
+        frame({}, 0.5F);
+    }
+    EXPECT_EQ(simulator()->getStepCount(), steps + 6);
+    frame({KC_RIGHT}, 0.5F);
+    frame({KC_RIGHT}, 0.5F);
+    frame({}, 0.5F);
+    EXPECT_EQ(simulator()->getStepCount(), steps + 7);
+
+    // Held for a second of the wall clock in frames of an eighth: once as it
+    // goes down, then from 0.4 s on at every frame (the steady rate is
+    // faster than these frames, and a frame makes up for none it missed).
+    // The clock's times are binary fractions, exact in a double.
+    for (int i = 0; i <= 8; ++i) {
+        frame({KC_N}, 0.125F);
+        now += 0.125;
+    }
+    frame({}, 0.125F);
+    EXPECT_EQ(simulator()->getStepCount(), steps + 7 + 6);
+    // Fast frames of 1/128 s for 0.98 s: the repeats keep their own rate,
+    // at 0.4 s and every thirtieth after it.
+    for (int i = 0; i <= 126; ++i) {
+        frame({KC_N}, 0.0078125F);
+        now += 0.0078125;
+    }
+    frame({}, 0.0078125F);
+    EXPECT_EQ(simulator()->getStepCount(), steps + 7 + 6 + 1 + 18);
+    sandbox->setClock(nullptr);
 }
 
 TEST_F(SandboxAppTest, TimeScaleScalesWhatTheWorldMakesOfTheFrameTime) {
@@ -415,6 +462,16 @@ TEST_F(SandboxAppTest, ResetUnderStencilShadowsKeepsThemAndReportsNothing) {
 constexpr const char* START_CRATE_PLACE = "<Transform type='translate' x='5' y='0.5' z='12.8'/>";
 constexpr const char* MOVED_CRATE_PLACE = "<Transform type='translate' x='3' y='0.5' z='12.8'/>";
 
+// "line:column" of the first `what` in `text`, columns counted from 1.
+std::string placeOf(const std::string& text, const std::string& what) {
+    const size_t at = text.find(what);
+    EXPECT_NE(at, std::string::npos) << what;
+    const size_t lineStart = text.rfind('\n', at);
+    const size_t column = lineStart == std::string::npos ? at + 1 : at - lineStart;
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
+    return std::to_string(line) + ":" + std::to_string(column);
+}
+
 std::string moved(const std::string& text, const char* from, const char* to) {
     std::string result = text;
     const size_t at = result.find(from);
@@ -485,11 +542,13 @@ TEST_F(SandboxAppTest, ABrokenOrHalfWrittenBlueprintKeepsTheRunningSceneAndShows
               "Error in pelk::Simulator::instantiateBlueprint: Joint towerGlue1 refers to a "
               "nonexistant Solid\n");
     ASSERT_TRUE(sandbox->getErrors().isVisible());
+    // The panel says it as `pelk check` does: where, what, and in which element.
     EXPECT_EQ(sandbox->getErrors().text(),
-              "The blueprint has errors: kept the running scene\n" + copy +
-                  "\n"
-                  "Error in pelk::Simulator::instantiateBlueprint: Joint towerGlue1 refers to "
-                  "a nonexistant Solid\n"
+              "The blueprint has errors: kept the running scene\n" + copy + "\n" + copy + ":" +
+                  placeOf(readFile(copy), "name1='towerMidle'") +
+                  ": error: Joint 'towerGlue1' refers to solid 'towerMidle', which does not "
+                  "exist; it is left out\n"
+                  "  PelkBlueprint[vostrel]/Joint[towerGlue1]/Solids\n"
                   "Enter: dismiss    F5: read the file again");
     EXPECT_EQ(simulator(), running) << "the scene was not rebuilt";
     EXPECT_EQ(simulator()->getStepCount(), steps);
@@ -518,6 +577,26 @@ TEST_F(SandboxAppTest, ABrokenOrHalfWrittenBlueprintKeepsTheRunningSceneAndShows
     EXPECT_TRUE(sandbox->getErrors().isVisible());
     EXPECT_EQ(simulator(), running);
     EXPECT_EQ(simulator()->getStepCount(), stepsNow);
+    // Malformed XML: where the reading stopped, and nothing else.
+    const std::vector<pelk::Diagnostic>& malformed = sandbox->getErrors().getFindings();
+    ASSERT_EQ(malformed.size(), 1U) << sandbox->getErrors().text();
+    EXPECT_EQ(malformed[0].file, copy);
+    EXPECT_GT(malformed[0].line, 1);
+    EXPECT_GT(malformed[0].column, 0);
+    EXPECT_EQ(malformed[0].message.rfind("Not well-formed XML", 0), 0U) << malformed[0].message;
+    draw();
+    picture("reload-malformed-xml");
+
+    // The file gone: said so, and the scene stays.
+    ASSERT_EQ(std::remove(copy.c_str()), 0);
+    watchFor(1.0);
+    EXPECT_EQ(sandbox->getErrors().text(), "The blueprint has errors: kept the running scene\n" +
+                                               copy + "\n" + copy +
+                                               ": error: No such file\n"
+                                               "Enter: dismiss    F5: read the file again");
+    EXPECT_EQ(simulator(), running);
+    draw();
+    picture("reload-missing-file");
 
     // The rest of the file arrives: it loads, the panel goes, the scene is new.
     writeFile(copy, original);
@@ -531,6 +610,89 @@ TEST_F(SandboxAppTest, ABrokenOrHalfWrittenBlueprintKeepsTheRunningSceneAndShows
     press(KC_BACK);
     EXPECT_NE(solidNamed("towerMiddle"), nullptr);
     EXPECT_EQ(application->getEntities().size(), entitiesBefore);
+}
+
+// Warnings do not keep the running scene: the new world is built and the
+// panel shows them. Only errors keep the scene as it was.
+TEST_F(SandboxAppTest, ABlueprintWithWarningsOnlyIsAppliedAndShowsThem) {
+    const std::string copy = copyOfBlueprint();
+    const std::string original = readFile(copy);
+    DemoOptions options;
+    options.blueprintFile = copy;
+    start(options);
+    for (int i = 0; i < 10; ++i) {
+        frame();
+    }
+    std::string edited = moved(original, START_CRATE_PLACE, MOVED_CRATE_PLACE);
+    edited = moved(edited, "<Solid name='startCrate'>", "<Solid name='startCrate' colour='red'>");
+    const size_t firstSpace = edited.find("<Space>");
+    ASSERT_NE(firstSpace, std::string::npos);
+    edited.insert(firstSpace, "<Space></Space>\n    ");
+    writeFile(copy, edited);
+    frame({KC_F5}, 0.0F);
+    EXPECT_FLOAT_EQ(solidNamed("startCrate")->getPosition().x, 3.0F) << "the reload was refused";
+    EXPECT_EQ(simulator()->getStepCount(), 0U);
+    ASSERT_TRUE(sandbox->getErrors().isVisible());
+    EXPECT_EQ(sandbox->getErrors().text(),
+              "The blueprint has warnings: applied it\n" + copy + "\n" + copy + ":" +
+                  placeOf(edited, "<Space></Space>") +
+                  ": warning: Empty space will be ignored\n"
+                  "  PelkBlueprint[vostrel]/Space\n" +
+                  copy + ":" + placeOf(edited, "colour='red'") +
+                  ": warning: Unknown attribute 'colour' on Solid is ignored; it takes name\n"
+                  "  PelkBlueprint[vostrel]/Solid[startCrate]\n"
+                  "Enter: dismiss    F5: read the file again");
+    draw();
+    picture("reload-with-warnings");
+    // Back to a clean file: the panel goes.
+    writeFile(copy, original);
+    frame({KC_F5}, 0.0F);
+    EXPECT_FALSE(sandbox->getErrors().isVisible());
+    EXPECT_FLOAT_EQ(solidNamed("startCrate")->getPosition().x, 5.0F);
+}
+
+// A blueprint named on the command line, in a file of several: a change to
+// it is picked up by F5 and by the watcher, the file's other blueprints
+// notwithstanding.
+TEST_F(SandboxAppTest, ANamedBlueprintInAFileOfSeveralReloads) {
+    const std::string copy = copyOfBlueprint();
+    const std::string original = readFile(copy);
+    // A small second world before the shipped one, in the same file.
+    const std::string small =
+        "  <PelkBlueprint name='small'>\n"
+        "    <Solid name='box'>\n"
+        "      <Shape type='box'><Dimensions x='1' y='1' z='1'/></Shape>\n"
+        "    </Solid>\n"
+        "  </PelkBlueprint>\n";
+    std::string two = original;
+    const size_t at = two.find("  <PelkBlueprint name='vostrel'>");
+    ASSERT_NE(at, std::string::npos);
+    two.insert(at, small);
+    writeFile(copy, two);
+    DemoOptions options;
+    options.blueprintFile = copy;
+    options.blueprintName = "vostrel";
+    start(options);
+    EXPECT_EQ(output, "");
+    for (int i = 0; i < 10; ++i) {
+        frame();
+    }
+    ASSERT_NE(solidNamed("startCrate"), nullptr);
+    EXPECT_FALSE(sandbox->getErrors().isVisible());
+
+    writeFile(copy, moved(two, START_CRATE_PLACE, MOVED_CRATE_PLACE));
+    StdoutCapture quiet;
+    frame({KC_F5}, 0.0F);
+    EXPECT_EQ(quiet.take(), "");
+    EXPECT_FALSE(sandbox->getErrors().isVisible()) << sandbox->getErrors().text();
+    EXPECT_FLOAT_EQ(solidNamed("startCrate")->getPosition().x, 3.0F) << "F5 did not apply";
+    EXPECT_EQ(application->getLoadedBlueprint().getName(), "vostrel");
+
+    writeFile(copy + ".new", two);
+    ASSERT_EQ(std::rename((copy + ".new").c_str(), copy.c_str()), 0);
+    watchFor(2.0, [&] { return solidNamed("startCrate")->getPosition().x == 5.0F; });
+    EXPECT_FLOAT_EQ(solidNamed("startCrate")->getPosition().x, 5.0F) << "the watcher did not apply";
+    EXPECT_FALSE(sandbox->getErrors().isVisible());
 }
 
 TEST_F(SandboxAppTest, LeftAndRightStepThroughTheRecordedStepsAndSayWhatDidNotComeBack) {
@@ -638,6 +800,108 @@ TEST_F(SandboxAppTest, AFireThatBurntOutStaysOutWhenSteppingBackAcrossIt) {
     EXPECT_EQ(sandbox->getHistory().getFiresGone(), out);
     EXPECT_NE(status().find("gone since then: " + std::to_string(out) + " fire"), std::string::npos)
         << status();
+}
+
+// Every contact as numbers (both solids' places in the simulator's list, the
+// point, the normal and the depth), in a fixed order: a step lists the
+// contacts of resting pairs first, in the order it came to know them.
+std::vector<std::vector<double>> contactsOf(const pelk::Simulator& simulator) {
+    const std::vector<pelk::Solid*>& solids = simulator.getSolids();
+    auto index = [&](const pelk::Solid* s) {
+        return static_cast<double>(std::find(solids.begin(), solids.end(), s) - solids.begin());
+    };
+    std::vector<std::vector<double>> all;
+    for (const pelk::ContactEvent& c : simulator.getContacts()) {
+        all.push_back({index(c.solid), index(c.otherSolid), c.point.x, c.point.y, c.point.z,
+                       c.normal.x, c.normal.y, c.normal.z, c.depth});
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+// C shows the contacts of the state on screen: when it is switched on while
+// the world stands, after a step back or forward, and after a reset. They
+// are exactly those the next step from that state finds, and looking at
+// them changes nothing that follows.
+TEST_F(SandboxAppTest, ContactsOfAStandingWorldAreThoseOfTheStateOnScreen) {
+    start();
+    press(KC_SPACE);
+    ASSERT_TRUE(sandbox->isPaused());
+    frame({KC_C});
+    frame();
+    ASSERT_TRUE(listener->getDebugViews()->isShowingContacts());
+    const std::vector<std::vector<double>> atStart = contactsOf(*simulator());
+    EXPECT_FALSE(atStart.empty()) << "nothing shown before the first step";
+    EXPECT_EQ(simulator()->getStepCount(), 0U);
+    draw();
+    picture("contacts-paused-at-start");
+
+    // Playing: each step records the contacts of the state it starts from.
+    press(KC_SPACE);
+    std::vector<std::vector<std::vector<double>>> ofState;  // of the state after step i
+    std::vector<std::vector<float>> poseOf;                 // poses after step i
+    for (int i = 0; i < 60; ++i) {
+        frame({}, 0.01F);
+        ASSERT_EQ(simulator()->getStepCount(), static_cast<std::uint64_t>(i + 1));
+        if (i == 0) {
+            EXPECT_EQ(contactsOf(*simulator()), atStart);
+        } else {
+            ofState.push_back(contactsOf(*simulator()));
+        }
+        poseOf.push_back(poses());
+    }
+    press(KC_SPACE);
+    // Ten steps back: the state after step 50, whose contacts step 51 found.
+    for (int i = 0; i < 10; ++i) {
+        press(KC_LEFT);
+    }
+    ASSERT_EQ(simulator()->getStepCount(), 50U);
+    EXPECT_EQ(contactsOf(*simulator()), ofState[50 - 1]);
+    press(KC_RIGHT);
+    EXPECT_EQ(contactsOf(*simulator()), ofState[51 - 1]);
+    draw();
+    picture("contacts-paused-after-a-step-back");
+    // Looking changed nothing: the steps from here are those recorded.
+    for (int step = 52; step <= 55; ++step) {
+        press(KC_N);
+        ASSERT_EQ(poses(), poseOf[step - 1]) << "at step " << step;
+    }
+
+    // A reset while paused: the new world's contacts at once.
+    press(KC_BACK);
+    frame();
+    EXPECT_EQ(simulator()->getStepCount(), 0U);
+    EXPECT_EQ(contactsOf(*simulator()), atStart);
+}
+
+// The profiler counts the world on screen while it stands, also before its
+// first step and after a reset, and shows no physics time for it.
+TEST_F(SandboxAppTest, TheProfilerCountsAStandingWorldBeforeItsFirstStep) {
+    start();
+    press(KC_SPACE);
+    frame({KC_G});
+    frame({}, 0.1F);
+    DebugViews* views = listener->getDebugViews();
+    ASSERT_TRUE(views->isProfiling());
+    auto expectCounts = [&] {
+        const pelk::StepStatistics& shown = views->getProfiler().getLastPhysics();
+        EXPECT_EQ(shown.steps, 0U);
+        EXPECT_EQ(shown.totalNanoseconds, 0);
+        EXPECT_EQ(shown.awakeSolids + shown.sleepingSolids + shown.staticSolids,
+                  simulator()->getSolids().size());
+        EXPECT_GT(shown.staticSolids, 0U);
+        EXPECT_EQ(shown.joints, simulator()->getNumJoints());
+        EXPECT_GT(shown.joints, 0U);
+        EXPECT_EQ(shown.motors, simulator()->getNumMotors());
+        EXPECT_GT(shown.contacts + shown.restingContacts, 0U);
+    };
+    expectCounts();
+    EXPECT_EQ(simulator()->getStepCount(), 0U);
+    draw();
+    picture("profiler-paused-at-start");
+    press(KC_BACK);
+    frame({}, 0.1F);
+    expectCounts();
 }
 
 }  // namespace

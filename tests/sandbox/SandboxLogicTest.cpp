@@ -293,28 +293,42 @@ TEST(HelpPanelTest, ListsEveryKeyOfTheProgramAndTheState) {
               "1/2\nrecording: 1.90 s of the last 10.00 s (all that its memory holds)");
 }
 
-TEST(ErrorPanelTest, ShowsWhatHappenedTheFileAndEachMessageUntilDismissed) {
+TEST(ErrorPanelTest, ShowsEachFindingAsPelkCheckPrintsItUntilDismissed) {
     ErrorPanel panel;
     EXPECT_FALSE(panel.isVisible());
-    std::vector<pelk::LogRecord> records;
-    records.push_back(
-        {pelk::LOG_ERROR, "pelk::BlueprintManager::loadFile", "Failed to load XML file: w.xml"});
-    records.push_back({pelk::LOG_WARNING, "pelk::BlueprintManager::loadJoint", "Odd joint"});
-    panel.show("The blueprint has errors: kept the running scene", "w.xml", records);
+    std::vector<pelk::Diagnostic> findings(3);
+    findings[0] = {"w.xml", 0, 0, pelk::DIAGNOSTIC_FATAL, "No such file"};
+    findings[1] = {"w.xml",
+                   12,
+                   7,
+                   pelk::DIAGNOSTIC_ERROR,
+                   "Joint 'pin' refers to solid 'lid', which does not exist; it is left out",
+                   "PelkBlueprint[box]/Joint[pin]/Solids"};
+    findings[2] = {"w.xml",
+                   9,
+                   0,
+                   pelk::DIAGNOSTIC_WARNING,
+                   "Empty space will be ignored",
+                   "PelkBlueprint[box]/Space"};
+    panel.show("The blueprint has errors: kept the running scene", "w.xml", findings);
     EXPECT_TRUE(panel.isVisible());
     EXPECT_EQ(panel.text(),
               "The blueprint has errors: kept the running scene\n"
               "w.xml\n"
-              "Error in pelk::BlueprintManager::loadFile: Failed to load XML file: w.xml\n"
-              "Warning in pelk::BlueprintManager::loadJoint: Odd joint\n"
+              "w.xml: error: No such file\n"
+              "w.xml:12:7: error: Joint 'pin' refers to solid 'lid', which does not exist; it "
+              "is left out\n"
+              "  PelkBlueprint[box]/Joint[pin]/Solids\n"
+              "w.xml:9: warning: Empty space will be ignored\n"
+              "  PelkBlueprint[box]/Space\n"
               "Enter: dismiss    F5: read the file again");
 
-    std::vector<pelk::LogRecord> many(ErrorPanel::MAX_SHOWN + 3, records[0]);
-    panel.show("h", "f", many);
-    EXPECT_NE(panel.text().find("and 3 more on standard output"), std::string::npos);
+    std::vector<pelk::Diagnostic> many(ErrorPanel::MAX_SHOWN + 3, findings[0]);
+    panel.show("h", "f.xml", many);
+    EXPECT_NE(panel.text().find("and 3 more: pelk check f.xml\n"), std::string::npos);
     panel.dismiss();
     EXPECT_FALSE(panel.isVisible());
-    EXPECT_TRUE(panel.getEntries().empty());
+    EXPECT_TRUE(panel.getFindings().empty());
 }
 
 }  // namespace

@@ -329,7 +329,7 @@ TEST_F(ViewsTest, TheInspectorLooksPastThePlayersBodyAndSaysWhenThereIsNothing) 
 }
 
 // While an ImGui window takes the keyboard (text being typed), the views'
-// keys and the playground's keys rest; Escape does not end the program.
+// keys and the playground's keys rest; Escape still ends the program.
 TEST_F(ViewsTest, KeysRestWhileImGuiTakesTheKeyboard) {
     char text[32] = "";
     auto typingFrame = [&](std::initializer_list<int> keys) {
@@ -352,9 +352,10 @@ TEST_F(ViewsTest, KeysRestWhileImGuiTakesTheKeyboard) {
         ASSERT_TRUE(typingFrame({}));
     }
     ASSERT_TRUE(listener->getPanels()->wantsKeyboard());
-    EXPECT_TRUE(typingFrame({KC_C, KC_W, KC_ESCAPE}));
+    EXPECT_TRUE(typingFrame({KC_C, KC_W}));
     EXPECT_FALSE(views->isShowingContacts());
     EXPECT_EQ(player->getSolid()->getWorldLinearVelocity().z, 0.0F) << "no walking";
+    EXPECT_FALSE(typingFrame({KC_ESCAPE}));
 }
 
 // The mean brightness of a region of the first frame of a video.

@@ -20,6 +20,9 @@ struct FrameState {
     // The seconds the scene's entities advance by: the frame's time, unless
     // the part that advanced the world made it other (paused, slow, fast).
     float worldDt;
+    // The world stands (paused): what it shows stays as it is unless a key
+    // steps it or steps back.
+    bool worldStands = false;
     // Whether the entities' update is timed (a view asks for it before the
     // update), and the seconds it took.
     bool timeEntities = false;

@@ -6,6 +6,7 @@
 
 #include "app/demo/program/DemoFrameListener.h"
 #include "app/demo/sandbox/SandboxControls.h"
+#include "pelk/blueprint/BlueprintChecker.h"
 
 DemoApplication::DemoApplication(DemoOptions options) : scene(std::move(options)) {}
 
@@ -27,8 +28,12 @@ void DemoApplication::createFrameListener() {
     root->addFrameListener(frameListener);
     sandbox = std::make_unique<SandboxControls>(scene);
     listener->setSandbox(sandbox.get());
-    if (!scene.getStartProblems().empty()) {
-        sandbox->showProblems("The blueprint had errors when the program started",
-                              scene.getStartProblems());
+    const std::vector<pelk::Diagnostic>& problems = scene.getStartProblems();
+    if (!problems.empty()) {
+        const bool errors = pelk::BlueprintChecker::has(problems, pelk::DIAGNOSTIC_ERROR) ||
+                            pelk::BlueprintChecker::has(problems, pelk::DIAGNOSTIC_FATAL);
+        sandbox->showProblems(errors ? "The blueprint had errors when the program started"
+                                     : "The blueprint has warnings",
+                              problems);
     }
 }

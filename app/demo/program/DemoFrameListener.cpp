@@ -196,12 +196,13 @@ int DemoFrameListener::movementDirection() const {
 
 bool DemoFrameListener::handleKeys(const Ogre::FrameEvent& /*event*/) {
     // While an ImGui window takes the keyboard (text being typed into it),
-    // the playground's keys rest, Escape too: ImGui uses it to let go.
+    // the playground's keys rest; Escape still quits, so that no panel can
+    // keep the user from leaving.
     if (panels != nullptr && panels->wantsKeyboard()) {
         if (player != nullptr) {
             player->move(Player::NONE);
         }
-        return true;
+        return !isKeyDown(KC_ESCAPE);
     }
     if (player != nullptr) {
         player->move(movementDirection());

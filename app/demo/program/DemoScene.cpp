@@ -11,6 +11,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include <exception>
 #include <memory>
 #include <utility>
 
@@ -20,6 +21,7 @@
 #include "app/demo/scene/PlayerStart.h"
 #include "app/demo/scene/SceneContext.h"
 #include "pelk/blueprint/Blueprint.h"
+#include "pelk/blueprint/BlueprintChecker.h"
 #include "pelk/blueprint/BlueprintInstance.h"
 #include "pelk/blueprint/BlueprintManager.h"
 #include "pelk/blueprint/SolidEntry.h"
@@ -28,6 +30,11 @@
 #include "pelk/world/Simulator.h"
 
 namespace {
+
+bool hasErrors(const std::vector<pelk::Diagnostic>& findings) {
+    return pelk::BlueprintChecker::has(findings, pelk::DIAGNOSTIC_ERROR) ||
+           pelk::BlueprintChecker::has(findings, pelk::DIAGNOSTIC_FATAL);
+}
 
 const pelk::Vec3 GRAVITY(0.0F, -19.62F, 0.0F);
 constexpr float INITIAL_STEP_SIZE = 0.0167F;
@@ -146,9 +153,10 @@ void DemoScene::create(Ogre::SceneManager* manager, Ogre::Camera* view) {
 
     const size_t before = messages.getTotal();
     blueprint = readWorld();
+    PlayerStart::warnOfLostParts(blueprint, LOAD_WORLD);
     shippedOrientation = viewOrientation(camera);
     buildScene();
-    startProblems = messages.since(before);
+    startProblems = findingsOf(blueprint, checkFile(), before);
 }
 
 pelk::Blueprint DemoScene::readWorld() {
@@ -238,9 +246,17 @@ SandboxHost::ReloadResult DemoScene::reloadBlueprint() {
     ReloadResult result;
     const size_t before = messages.getTotal();
     const pelk::Blueprint candidate = readWorld();
-    check(candidate);
-    result.problems = messages.since(before);
-    if (!result.problems.empty() || messages.getTotal() != before) {
+    PlayerStart::warnOfLostParts(candidate, LOAD_WORLD);
+    const std::vector<pelk::Diagnostic> checked = checkFile();
+    if (hasErrors(checked)) {
+        // What building it would meet goes to standard output as it always
+        // did; a world of its own meets it without touching the running one.
+        std::unique_ptr<pelk::Simulator> trial(makeSimulator());
+        trial->instantiateBlueprint(PlayerStart::withoutMarker(candidate));
+    }
+    checkMeshes(candidate);
+    result.problems = findingsOf(candidate, checked, before);
+    if (hasErrors(result.problems)) {
         return result;
     }
     blueprint = candidate;
@@ -256,12 +272,63 @@ SandboxHost::ReloadResult DemoScene::openBlueprintFile(const std::string& file) 
     return reloadBlueprint();
 }
 
-void DemoScene::check(const pelk::Blueprint& candidate) {
-    // Instantiation reports what reading cannot see (a joint naming a solid
-    // that is not there); a world of its own meets it without touching the
-    // running one.
-    std::unique_ptr<pelk::Simulator> trial(makeSimulator());
-    trial->instantiateBlueprint(candidate);
+std::vector<pelk::Diagnostic> DemoScene::checkFile() const {
+    try {
+        return pelk::BlueprintChecker::checkFile(options.blueprintFile);
+    } catch (const std::exception& failure) {
+        // A checker that fails must not take the program with it: the
+        // reader's own messages stand in for its findings.
+        pelk::Diagnostic d;
+        d.file = options.blueprintFile;
+        d.severity = pelk::DIAGNOSTIC_WARNING;
+        d.message = std::string("The file could not be checked fully (") + failure.what() +
+                    "); the reader's messages follow";
+        return {d};
+    }
+}
+
+std::vector<pelk::Diagnostic> DemoScene::findingsOf(const pelk::Blueprint& candidate,
+                                                    const std::vector<pelk::Diagnostic>& checked,
+                                                    size_t before) const {
+    const bool unusable = pelk::BlueprintChecker::has(checked, pelk::DIAGNOSTIC_FATAL);
+    const bool checkedFully =
+        checked.empty() || checked.front().message.rfind("The file could not be checked", 0) != 0;
+    // Findings about the file's other blueprints are theirs, not this world's.
+    const std::string own =
+        candidate.getName().empty() ? "" : "PelkBlueprint[" + candidate.getName() + "]";
+    std::vector<pelk::Diagnostic> found;
+    for (pelk::Diagnostic d : checked) {
+        const bool another = !own.empty() && d.elementPath.rfind("PelkBlueprint[", 0) == 0 &&
+                             d.elementPath.rfind(own, 0) != 0;
+        if (another) {
+            continue;
+        }
+        if (d.file.empty()) {
+            d.file = options.blueprintFile;
+        }
+        found.push_back(d);
+    }
+    for (const pelk::LogRecord& record : messages.since(before)) {
+        const bool layers = record.origin.rfind("pelk::", 0) == 0;
+        if ((layers && checkedFully) || (!layers && unusable)) {
+            continue;
+        }
+        pelk::Diagnostic d = pelk::diagnosticFromLogRecord(record);
+        if (d.file.empty()) {
+            d.file = options.blueprintFile;
+        }
+        found.push_back(d);
+    }
+    if (candidate.getName().empty() && !hasErrors(found)) {
+        pelk::Diagnostic d;
+        d.file = options.blueprintFile;
+        d.message = "No blueprint named '" + options.blueprintName + "' in the file";
+        found.push_back(d);
+    }
+    return found;
+}
+
+void DemoScene::checkMeshes(const pelk::Blueprint& candidate) const {
     Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
     Ogre::ResourceGroupManager& resources = Ogre::ResourceGroupManager::getSingleton();
     for (const auto& [name, solid] : candidate.getSolids()) {

@@ -12,6 +12,7 @@
 #include "app/demo/sandbox/RecentMessages.h"
 #include "app/demo/sandbox/SandboxHost.h"
 #include "pelk/blueprint/Blueprint.h"
+#include "pelk/blueprint/Diagnostic.h"
 
 namespace Ogre {
 class Camera;
@@ -63,8 +64,8 @@ public:
     // The blueprint the scene is built from: the last one that loaded cleanly
     // (or the one read at start, whatever it held).
     const pelk::Blueprint& getLoadedBlueprint() const { return blueprint; }
-    // What the blueprint read at start had to say.
-    const std::vector<pelk::LogRecord>& getStartProblems() const { return startProblems; }
+    // What the blueprint read at start had to say, as `pelk check` says it.
+    const std::vector<pelk::Diagnostic>& getStartProblems() const { return startProblems; }
 
     void resetScene() override;
     ReloadResult reloadBlueprint() override;
@@ -89,9 +90,17 @@ private:
     void clearScene();
     void setUpLighting();
     void addSolidEntity(const std::string& name, const pelk::SolidEntry& entry);
-    // Problems the scene would meet building `candidate` that its reading
-    // did not report (instantiation, missing meshes), as messages.
-    void check(const pelk::Blueprint& candidate);
+    // The file's findings that concern `candidate` (the checker reads the
+    // file afresh: nothing is printed), with the program's own messages since
+    // the message count was `before` (meshes it lacks, no blueprint to pick,
+    // a start marker's lost parts). The program's messages are left out when
+    // the file cannot be used at all: the checker says why better.
+    std::vector<pelk::Diagnostic> findingsOf(const pelk::Blueprint& candidate,
+                                             const std::vector<pelk::Diagnostic>& checked,
+                                             size_t before) const;
+    std::vector<pelk::Diagnostic> checkFile() const;
+    // Reports each mesh of `candidate` that the resources lack.
+    void checkMeshes(const pelk::Blueprint& candidate) const;
 
     pelk::Simulator* simulator = nullptr;
     std::vector<PhysicalEntity*> entities;
@@ -104,7 +113,7 @@ private:
     // The camera's way at the shipped start, and at the blueprint's start.
     Ogre::Quaternion shippedOrientation = Ogre::Quaternion::IDENTITY;
     Ogre::Quaternion startOrientation = Ogre::Quaternion::IDENTITY;
-    std::vector<pelk::LogRecord> startProblems;
+    std::vector<pelk::Diagnostic> startProblems;
     pelk::StateRecorder* recorder = nullptr;
     std::uint64_t buildNumber = 0;
     // The blueprint's joints by name, for the inspector.

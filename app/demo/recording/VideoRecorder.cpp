@@ -37,7 +37,16 @@ bool writeAll(int fd, const unsigned char* data, size_t size) {
     return true;
 }
 
+bool fileExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
 }  // namespace
+
+std::string VideoRecorder::nameOf(int number) {
+    return "recording_" + std::to_string(number) + ".mp4";
+}
 
 VideoRecorder::~VideoRecorder() {
     if (isRecording()) {
@@ -88,11 +97,16 @@ bool VideoRecorder::start(int pictureWidth, int pictureHeight) {
         message = "Cannot record: the window has no pictures to record";
         return false;
     }
-    const std::string name = "recording_" + std::to_string(recordingCount + 1) + ".mp4";
+    // A file left by an earlier run, or by anything else, is never written over.
+    int number = lastNumber + 1;
+    while (fileExists(nameOf(number))) {
+        ++number;
+    }
+    const std::string name = nameOf(number);
     const std::string size = std::to_string(evenWidth) + "x" + std::to_string(evenHeight);
     const std::string rate = std::to_string(FRAMES_PER_SECOND);
     std::vector<std::string> arguments = {
-        program,    "-hide_banner", "-loglevel", "error",   "-y",   "-f",
+        program,    "-hide_banner", "-loglevel", "error",   "-n",   "-f",
         "rawvideo", "-pix_fmt",     "rgb24",     "-s",      size,   "-r",
         rate,       "-i",           "-",         "-an",     "-c:v", "libx264",
         "-preset",  "veryfast",     "-pix_fmt",  "yuv420p", name};
@@ -138,6 +152,7 @@ bool VideoRecorder::start(int pictureWidth, int pictureHeight) {
     width = evenWidth;
     height = evenHeight;
     ++recordingCount;
+    lastNumber = number;
     framesWritten = 0;
     framesDue = 1;
     recordedSeconds = 0.0;

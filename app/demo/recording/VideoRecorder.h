@@ -4,8 +4,10 @@
 
 #include <string>
 
-// Records pictures into recording_N.mp4 in the working folder (numbered from
-// 1, like the screenshots) by piping raw RGB frames to the ffmpeg program.
+// Records pictures into recording_N.mp4 in the working folder by piping raw
+// RGB frames to the ffmpeg program. N counts from 1, like the screenshots,
+// but skips every file already there: a recording never replaces one an
+// earlier run made.
 // The video runs at FRAMES_PER_SECOND of simulated time, whatever the
 // rendering speed: the caller reports the simulated time that passes and
 // writes the current picture as often as frames fall due.
@@ -23,7 +25,7 @@ public:
     VideoRecorder(const VideoRecorder&) = delete;
     VideoRecorder& operator=(const VideoRecorder&) = delete;
 
-    // Starts ffmpeg on the next recording_N.mp4 for pictures of width x
+    // Starts ffmpeg on the next free recording_N.mp4 for pictures of width x
     // height (an odd size loses its last row or column). False, with nothing
     // else changed, when ffmpeg is not on PATH or cannot be started. The
     // first frame falls due at once.
@@ -51,8 +53,10 @@ public:
     const std::string& getFileName() const { return fileName; }
     int getFramesWritten() const { return framesWritten; }
     double getRecordedSeconds() const { return recordedSeconds; }
-    // Recordings started so far; the next file is recording_<count + 1>.mp4.
+    // Recordings started so far.
     int getRecordingCount() const { return recordingCount; }
+    // "recording_<number>.mp4".
+    static std::string nameOf(int number);
 
 private:
     void finish(const std::string& reason);
@@ -62,6 +66,8 @@ private:
     int width = 0;
     int height = 0;
     int recordingCount = 0;
+    // The number of the last file started; the next is the first free one after it.
+    int lastNumber = 0;
     int framesWritten = 0;
     int framesDue = 0;
     double recordedSeconds = 0.0;

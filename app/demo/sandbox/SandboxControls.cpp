@@ -1,6 +1,7 @@
 #include "app/demo/sandbox/SandboxControls.h"
 
 #include <chrono>
+#include <utility>
 
 #include "app/demo/frame/FrameState.h"
 
@@ -10,15 +11,6 @@
 #include "app/shell/InputReader.h"
 #include "pelk/world/Simulator.h"
 
-SandboxControls::SandboxControls(SandboxHost& host)
-    : host(host), watcher(host.getBlueprintFile()), history(host.getFireTally()) {
-    host.setRecorder(&history);
-}
-
-SandboxControls::~SandboxControls() {
-    host.setRecorder(nullptr);
-}
-
 namespace {
 double secondsNow() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -26,21 +18,38 @@ double secondsNow() {
 }
 }  // namespace
 
+SandboxControls::SandboxControls(SandboxHost& host)
+    : host(host),
+      clock(secondsNow),
+      watcher(host.getBlueprintFile()),
+      history(host.getFireTally()) {
+    host.setRecorder(&history);
+}
+
+SandboxControls::~SandboxControls() {
+    host.setRecorder(nullptr);
+}
+
+void SandboxControls::setClock(std::function<double()> newClock) {
+    clock = newClock ? std::move(newClock) : std::function<double()>(secondsNow);
+}
+
 bool SandboxControls::takePart(FramePart part, FrameState& frame) {
     switch (part) {
         case FramePart::CONTROLS: {
             // May build the scene again, with a new player and simulator.
-            handleKeys(frame.snapshot, frame.dt);
+            handleKeys(frame.snapshot, clock());
             // Of several files dropped at once, the last one is opened.
             const std::vector<std::string> dropped = frame.input.takeDroppedFiles();
             if (!dropped.empty()) {
                 open(dropped.back());
             }
-            watchBlueprint(secondsNow());
+            watchBlueprint(clock());
             break;
         }
         case FramePart::ADVANCE:
             frame.worldDt = advanceWorld(frame.dt);
+            frame.worldStands = paused;
             break;
         case FramePart::PANELS:
             applyParticleSpeed(frame.dt, frame.worldDt);
@@ -56,24 +65,31 @@ bool SandboxControls::wentDown(const InputSnapshot& snapshot, int key) const {
     return snapshot.isKeyDown(key) && !previous.isKeyDown(key);
 }
 
-bool SandboxControls::acts(const InputSnapshot& snapshot, RepeatKey& repeat, float dt) const {
+bool SandboxControls::acts(const InputSnapshot& snapshot, RepeatKey& repeat, double now) const {
     if (!snapshot.isKeyDown(repeat.key)) {
-        repeat.heldFor = 0.0F;
         return false;
     }
     if (wentDown(snapshot, repeat.key)) {
-        repeat.heldFor = 0.0F;
+        repeat.nextRepeat = now + REPEAT_DELAY;
         return true;
     }
-    repeat.heldFor += dt;
-    return repeat.heldFor > REPEAT_DELAY;
+    if (now < repeat.nextRepeat) {
+        return false;
+    }
+    // At most once a frame: a slow frame does not make up for the repeats
+    // it missed.
+    repeat.nextRepeat += REPEAT_INTERVAL;
+    if (repeat.nextRepeat <= now) {
+        repeat.nextRepeat = now + REPEAT_INTERVAL;
+    }
+    return true;
 }
 
-void SandboxControls::handleKeys(const InputSnapshot& snapshot, float dt) {
+void SandboxControls::handleKeys(const InputSnapshot& snapshot, double now) {
     if (wentDown(snapshot, KC_SPACE)) {
         setPaused(!paused);
     }
-    if (acts(snapshot, stepKey, dt) && paused) {
+    if (acts(snapshot, stepKey, now) && paused) {
         stepRequested = true;
     }
     if (wentDown(snapshot, KC_LBRACKET)) {
@@ -82,10 +98,10 @@ void SandboxControls::handleKeys(const InputSnapshot& snapshot, float dt) {
     if (wentDown(snapshot, KC_RBRACKET)) {
         timeScale.faster();
     }
-    if (acts(snapshot, backKey, dt) && paused) {
+    if (acts(snapshot, backKey, now) && paused) {
         history.stepBack();
     }
-    if (acts(snapshot, forwardKey, dt) && paused) {
+    if (acts(snapshot, forwardKey, now) && paused) {
         history.stepForward();
     }
     if (wentDown(snapshot, KC_H)) {
@@ -131,15 +147,17 @@ void SandboxControls::open(const std::string& file) {
 void SandboxControls::showReloadResult(const SandboxHost::ReloadResult& result) {
     // Whatever came of it, the file as it is now has been read.
     watcher.markSeen();
-    if (result.loaded) {
-        errors.dismiss();
-    } else {
+    if (!result.loaded) {
         showProblems("The blueprint has errors: kept the running scene", result.problems);
+    } else if (!result.problems.empty()) {
+        showProblems("The blueprint has warnings: applied it", result.problems);
+    } else {
+        errors.dismiss();
     }
 }
 
 void SandboxControls::showProblems(const std::string& headline,
-                                   const std::vector<pelk::LogRecord>& problems) {
+                                   const std::vector<pelk::Diagnostic>& problems) {
     errors.show(headline, host.getBlueprintFile(), problems);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,14 @@ class PhysicalEntity;
 // the world's advance (ADVANCE) and its panels (PANELS); the host rebuilds
 // the scene when asked.
 //
-// Keys act when they go down. N, Left and Right repeat, one step per frame,
-// while held longer than REPEAT_DELAY.
+// Keys act when they go down, once per press. N, Left and Right repeat while
+// held, as a keyboard does: after REPEAT_DELAY, then every REPEAT_INTERVAL,
+// both counted on the wall clock, never in frame time (a slow frame is no
+// longer press).
 class SandboxControls : public FrameParticipant {
 public:
-    static constexpr float REPEAT_DELAY = 0.4F;
+    static constexpr double REPEAT_DELAY = 0.4;
+    static constexpr double REPEAT_INTERVAL = 1.0 / 30.0;
 
     // The host records its scene's steps with the controls' history from now
     // on, also after every rebuild; the controls (pause, time scale, help,
@@ -41,9 +45,13 @@ public:
     // PANELS: applyParticleSpeed and drawPanels.
     bool takePart(FramePart part, FrameState& frame) override;
 
-    // The keys of this frame; `dt` is the frame's real time. Backspace and
-    // F5 rebuild the scene through the host.
-    void handleKeys(const InputSnapshot& snapshot, float dt);
+    // The keys of this frame, read at `now` (seconds of a steady clock).
+    // Backspace and F5 rebuild the scene through the host.
+    void handleKeys(const InputSnapshot& snapshot, double now);
+    // The clock the frames read the keys and the blueprint file by: seconds
+    // of a steady clock, unless a test gives its own (none: the steady clock
+    // again).
+    void setClock(std::function<double()> newClock);
     // Looks at the blueprint file (now: seconds of a steady clock) and reads
     // it again once a change has settled.
     void watchBlueprint(double now);
@@ -59,10 +67,11 @@ public:
 
     // Shows problems the blueprint had (at start, or in a reload) in the
     // error panel.
-    void showProblems(const std::string& headline, const std::vector<pelk::LogRecord>& problems);
+    void showProblems(const std::string& headline, const std::vector<pelk::Diagnostic>& problems);
 
     // Reads the file again and rebuilds the scene from it (F5, or a change
-    // on disk); a file with problems keeps the running scene and shows them.
+    // on disk); a file with errors keeps the running scene and shows them,
+    // one with warnings only is applied and shows them.
     void reload();
     // Opens another blueprint file (one dropped on the window): from now on
     // it is the file that F5 and the watcher read. Its problems keep the
@@ -83,14 +92,16 @@ private:
     void showReloadResult(const SandboxHost::ReloadResult& result);
     struct RepeatKey {
         int key;
-        float heldFor = 0.0F;
+        // When the key acts again if it stays down.
+        double nextRepeat = 0.0;
     };
 
     bool wentDown(const InputSnapshot& snapshot, int key) const;
-    // Went down now, or held past the repeat delay.
-    bool acts(const InputSnapshot& snapshot, RepeatKey& repeat, float dt) const;
+    // Went down now, or held until its next repeat fell due.
+    bool acts(const InputSnapshot& snapshot, RepeatKey& repeat, double now) const;
 
     SandboxHost& host;
+    std::function<double()> clock;
     BlueprintWatcher watcher;
     PhysicsHistory history;
     ErrorPanel errors;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "pelk/log/LogRecord.h"
+#include "pelk/blueprint/Diagnostic.h"
 
 namespace pelk {
 class Simulator;
@@ -19,9 +19,10 @@ class SandboxHost {
 public:
     struct ReloadResult {
         // The new blueprint replaced the scene; otherwise the scene stays as
-        // it was and `problems` says why.
+        // it was and `problems` says why. A blueprint with warnings only
+        // replaces the scene, and `problems` holds the warnings.
         bool loaded = false;
-        std::vector<pelk::LogRecord> problems;
+        std::vector<pelk::Diagnostic> problems;
     };
 
     virtual ~SandboxHost() = default;
@@ -40,8 +41,8 @@ public:
     // made again from the loaded blueprint, the player and the view back at
     // the start, fires and lights as they were.
     virtual void resetScene() = 0;
-    // Reads the blueprint file again. Only a file that loads without a single
-    // message replaces the blueprint, and then the scene is reset from it.
+    // Reads the blueprint file again. A file without errors (warnings are
+    // fine) replaces the blueprint, and then the scene is reset from it.
     virtual ReloadResult reloadBlueprint() = 0;
     // Makes `file` the blueprint file from now on (its only blueprint is
     // shown) and reads it as reloadBlueprint does.

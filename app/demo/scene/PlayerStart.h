@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "pelk/blueprint/Blueprint.h"
 #include "pelk/math/Point3.h"
 
@@ -18,8 +20,12 @@ public:
 
     // The blueprint's start, or the shipped one when it gives none.
     static PlayerStart of(const pelk::Blueprint& blueprint);
-    // The blueprint as the scene builds it: everything but the start's solid.
+    // The blueprint as the scene builds it: everything but the start's solid
+    // and the joints that name it.
     static pelk::Blueprint withoutMarker(const pelk::Blueprint& blueprint);
+    // Warns, as `origin`, of what the blueprint gives the start's solid that
+    // is lost with it: its shapes, and the joints that name it.
+    static void warnOfLostParts(const pelk::Blueprint& blueprint, const std::string& origin);
 
     const pelk::Point3& getFeet() const { return feet; }
     // The turn about +y that takes the view from -z to the facing direction.

@@ -78,7 +78,7 @@ bool DebugViews::takePart(FramePart part, FrameState& frame) {
             if (frame.timeEntities) {
                 entitySeconds = frame.entitySeconds;
             }
-            frameUpdated(frame.dt);
+            frameUpdated(frame.dt, frame.worldStands);
             break;
         default:
             break;
@@ -99,6 +99,7 @@ void DebugViews::handleKeys(const InputSnapshot& snapshot) {
 void DebugViews::toggleContacts() {
     showContacts = !showContacts;
     updateSimulatorSwitches();
+    standing.forget();
 }
 
 void DebugViews::toggleJoints() {
@@ -116,6 +117,7 @@ void DebugViews::toggleProfiler() {
         profiler = ProfilerPanel();
     }
     updateSimulatorSwitches();
+    standing.forget();
 }
 
 void DebugViews::toggleInspector() {
@@ -141,6 +143,7 @@ void DebugViews::rebind(pelk::Simulator* newSimulator, const Player* newPlayer) 
     inspector.setJointNames({});
     seenSteps = simulator != nullptr ? simulator->getStepCount() : 0;
     updateSimulatorSwitches();
+    standing.forget();
 }
 
 float DebugViews::takeSimulatedSeconds() {
@@ -161,7 +164,7 @@ void DebugViews::updateSimulatorSwitches() {
     simulator->setContactRecording(showContacts);
 }
 
-void DebugViews::frameUpdated(float dt) {
+void DebugViews::frameUpdated(float dt, bool worldStands) {
     if (!message.empty()) {
         messageAge += dt;
         if (messageAge > MESSAGE_TIME && !recorder.isRecording()) {
@@ -175,6 +178,13 @@ void DebugViews::frameUpdated(float dt) {
         startRecording();
         simulatedSeconds = 0.0F;
     }
+    // The frame's own steps, before the standing world is looked at.
+    pelk::StepStatistics physics =
+        simulator != nullptr ? simulator->getAdvanceStatistics() : pelk::StepStatistics();
+    const bool stands = worldStands && simulator != nullptr && (showContacts || profiling);
+    if (stands) {
+        standing.update(*simulator, showContacts);
+    }
     if (inspecting) {
         inspect();
     }
@@ -182,13 +192,22 @@ void DebugViews::frameUpdated(float dt) {
     if (profiling && simulator != nullptr) {
         // A frame without a step (paused, or stepped back) took no physics
         // time; the world it shows is still counted.
-        pelk::StepStatistics physics = simulator->getAdvanceStatistics();
         if (simulatedSeconds <= 0.0F) {
             physics.collisionNanoseconds = 0;
             physics.solverNanoseconds = 0;
             physics.layerNanoseconds = 0;
             physics.totalNanoseconds = 0;
             physics.steps = 0;
+        }
+        if (stands) {
+            const pelk::StepStatistics& now = standing.getCounts();
+            physics.awakeSolids = now.awakeSolids;
+            physics.sleepingSolids = now.sleepingSolids;
+            physics.staticSolids = now.staticSolids;
+            physics.contacts = now.contacts;
+            physics.restingContacts = now.restingContacts;
+            physics.joints = now.joints;
+            physics.motors = now.motors;
         }
         profiler.addPhysics(physics);
         profiler.addEntityTime(entitySeconds);

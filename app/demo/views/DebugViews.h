@@ -12,6 +12,7 @@
 #include "app/demo/views/InspectorPanel.h"
 #include "app/demo/views/OgreDebugDrawer.h"
 #include "app/demo/views/ProfilerPanel.h"
+#include "app/demo/views/StandingWorld.h"
 #include "app/shell/InputSnapshot.h"
 
 namespace Ogre {
@@ -67,7 +68,9 @@ public:
 
     // After the frame's simulation and entity updates, dt seconds after the
     // previous frame: draws the views and panels and records the scene.
-    void frameUpdated(float dt);
+    // While the world stands, the contacts and the profiler's counts are
+    // those of the state on screen.
+    void frameUpdated(float dt, bool worldStands = false);
     // After the frame was rendered.
     void frameEnded();
 
@@ -127,6 +130,7 @@ private:
 
     OgreDebugDrawer drawer;
     ProfilerPanel profiler;
+    StandingWorld standing;
     InspectorPanel inspector;
     VideoRecorder recorder;
     std::unique_ptr<SceneCapture> capture;
