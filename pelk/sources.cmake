@@ -101,6 +101,8 @@ set(PELK_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/blueprint/writer/BlueprintSaver.cpp
     ${CMAKE_CURRENT_LIST_DIR}/blueprint/writer/BlueprintText.cpp
     ${CMAKE_CURRENT_LIST_DIR}/blueprint/writer/BlueprintText.h
+    ${CMAKE_CURRENT_LIST_DIR}/blueprint/writer/ElementValues.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/blueprint/writer/ElementValues.h
     ${CMAKE_CURRENT_LIST_DIR}/xml/NearestWord.cpp
     ${CMAKE_CURRENT_LIST_DIR}/xml/NearestWord.h
     ${CMAKE_CURRENT_LIST_DIR}/xml/XmlNesting.cpp

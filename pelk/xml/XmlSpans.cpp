@@ -74,19 +74,15 @@ std::string decode(const std::string& raw) {
 
 }  // namespace
 
-const XmlSpans::Attribute* XmlSpans::Element::attribute(const std::string& attributeName) const {
-    for (const Attribute& a : attributes) {
-        if (a.name == attributeName) {
-            return &a;
-        }
-    }
-    return nullptr;
-}
-
 XmlSpans::XmlSpans(const std::string& text) : text_(text) {
+    // About one element per 40 bytes and two attributes per element in
+    // blueprint files.
+    elements_.reserve(text.size() / 40 + 16);
+    attributes_.reserve(text.size() / 20 + 16);
     ok_ = scan();
     if (!ok_) {
         elements_.clear();
+        attributes_.clear();
         root_ = -1;
     }
 }
@@ -102,46 +98,52 @@ bool XmlSpans::skipPast(std::size_t& at, const char* marker) {
 
 // Reads the start tag at `at` (just after its '<') and leaves `at` after it.
 bool XmlSpans::scanStartTag(std::size_t& at, int parent, int& made) {
+    const std::size_t size = text_.size();
     Element e;
     e.begin = at - 1;
     e.parent = parent;
-    while (at < text_.size() && isNameChar(text_[at])) {
-        e.name += text_[at++];
+    e.nameBegin = at;
+    while (at < size && isNameChar(text_[at])) {
+        ++at;
     }
-    if (e.name.empty()) {
+    e.nameEnd = at;
+    if (e.nameEnd == e.nameBegin) {
         return false;
     }
+    e.firstAttribute = static_cast<int>(attributes_.size());
     for (;;) {
-        while (at < text_.size() && isSpace(text_[at])) {
+        while (at < size && isSpace(text_[at])) {
             ++at;
         }
-        if (at >= text_.size()) {
+        if (at >= size) {
             return false;
         }
         if (text_[at] == '>') {
             ++at;
             break;
         }
-        if (text_.compare(at, 2, "/>") == 0) {
+        if (text_[at] == '/' && at + 1 < size && text_[at + 1] == '>') {
             at += 2;
             e.selfClosing = true;
             break;
         }
         Attribute a;
-        while (at < text_.size() && isNameChar(text_[at])) {
-            a.name += text_[at++];
-        }
-        while (at < text_.size() && isSpace(text_[at])) {
+        a.nameBegin = at;
+        while (at < size && isNameChar(text_[at])) {
             ++at;
         }
-        if (a.name.empty() || at >= text_.size() || text_[at] != '=') {
+        a.nameEnd = at;
+        while (at < size && isSpace(text_[at])) {
+            ++at;
+        }
+        if (a.nameEnd == a.nameBegin || at >= size || text_[at] != '=') {
             return false;
         }
         ++at;
-        while (at < text_.size() && isSpace(text_[at])) {
+        while (at < size && isSpace(text_[at])) {
             ++at;
         }
-        if (at >= text_.size() || (text_[at] != '"' && text_[at] != '\'')) {
+        if (at >= size || (text_[at] != '"' && text_[at] != '\'')) {
             return false;
         }
         a.quote = text_[at++];
@@ -151,9 +153,9 @@ bool XmlSpans::scanStartTag(std::size_t& at, int parent, int& made) {
             return false;
         }
         a.valueEnd = close;
-        a.value = decode(text_.substr(a.valueBegin, a.valueEnd - a.valueBegin));
         at = close + 1;
-        e.attributes.push_back(std::move(a));
+        attributes_.push_back(a);
+        ++e.attributeCount;
     }
     e.tagEnd = at;
     if (e.selfClosing) {
@@ -161,9 +163,15 @@ bool XmlSpans::scanStartTag(std::size_t& at, int parent, int& made) {
         e.end = at;
     }
     made = static_cast<int>(elements_.size());
-    elements_.push_back(std::move(e));
+    elements_.push_back(e);
     if (parent >= 0) {
-        elements_[static_cast<std::size_t>(parent)].children.push_back(made);
+        Element& p = elements_[static_cast<std::size_t>(parent)];
+        if (p.lastChild >= 0) {
+            elements_[static_cast<std::size_t>(p.lastChild)].nextSibling = made;
+        } else {
+            p.firstChild = made;
+        }
+        p.lastChild = made;
     } else if (root_ < 0) {
         root_ = made;
     }
@@ -210,11 +218,12 @@ bool XmlSpans::scan() {
                 return false;
             }
             Element& e = elements_[static_cast<std::size_t>(open.back())];
-            std::string name = text_.substr(lt + 2, gt - lt - 2);
-            while (!name.empty() && isSpace(name.back())) {
-                name.pop_back();
+            std::size_t nameEnd = gt;
+            while (nameEnd > lt + 2 && isSpace(text_[nameEnd - 1])) {
+                --nameEnd;
             }
-            if (name != e.name) {
+            if (text_.compare(lt + 2, nameEnd - lt - 2, text_, e.nameBegin,
+                              e.nameEnd - e.nameBegin) != 0) {
                 return false;
             }
             e.closeBegin = lt;
@@ -234,50 +243,90 @@ bool XmlSpans::scan() {
     return open.empty() && root_ >= 0;
 }
 
-std::vector<int> XmlSpans::children(int parent, const std::string& name) const {
+std::string_view XmlSpans::name(int index) const {
+    const Element& e = element(index);
+    return std::string_view(text_).substr(e.nameBegin, e.nameEnd - e.nameBegin);
+}
+
+std::vector<int> XmlSpans::children(int parent, std::string_view childName) const {
     std::vector<int> found;
     if (parent < 0) {
         return found;
     }
-    for (int child : element(parent).children) {
-        if (element(child).name == name) {
+    for (int child = element(parent).firstChild; child >= 0; child = element(child).nextSibling) {
+        if (name(child) == childName) {
             found.push_back(child);
         }
     }
     return found;
 }
 
-int XmlSpans::firstChild(int parent, const std::string& name) const {
+int XmlSpans::firstChild(int parent, std::string_view childName) const {
     if (parent < 0) {
         return -1;
     }
-    for (int child : element(parent).children) {
-        if (element(child).name == name) {
+    for (int child = element(parent).firstChild; child >= 0; child = element(child).nextSibling) {
+        if (name(child) == childName) {
             return child;
         }
     }
     return -1;
 }
 
+const XmlSpans::Attribute* XmlSpans::attribute(int index, std::string_view attributeName) const {
+    const Element& e = element(index);
+    for (int i = 0; i < e.attributeCount; ++i) {
+        const Attribute& a = attributes_[static_cast<std::size_t>(e.firstAttribute + i)];
+        if (this->attributeName(a) == attributeName) {
+            return &a;
+        }
+    }
+    return nullptr;
+}
+
+const XmlSpans::Attribute* XmlSpans::firstAttribute(int index) const {
+    const Element& e = element(index);
+    return e.attributeCount == 0 ? nullptr
+                                 : &attributes_[static_cast<std::size_t>(e.firstAttribute)];
+}
+
+std::string_view XmlSpans::attributeName(const Attribute& a) const {
+    return std::string_view(text_).substr(a.nameBegin, a.nameEnd - a.nameBegin);
+}
+
+std::string_view XmlSpans::rawValue(const Attribute& a) const {
+    return std::string_view(text_).substr(a.valueBegin, a.valueEnd - a.valueBegin);
+}
+
+std::string XmlSpans::value(const Attribute& a) const {
+    const std::string_view raw = rawValue(a);
+    return raw.find('&') == std::string_view::npos ? std::string(raw) : decode(std::string(raw));
+}
+
+std::string XmlSpans::value(int index, std::string_view attributeName) const {
+    const Attribute* a = attribute(index, attributeName);
+    return a == nullptr ? std::string() : value(*a);
+}
+
+std::size_t XmlSpans::lineStart(std::size_t at) const {
+    while (at > 0 && (text_[at - 1] == ' ' || text_[at - 1] == '\t')) {
+        --at;
+    }
+    return at;
+}
+
 std::string XmlSpans::indentOf(int index) const {
     const std::size_t begin = element(index).begin;
-    std::size_t lineStart = begin;
-    while (lineStart > 0 && (text_[lineStart - 1] == ' ' || text_[lineStart - 1] == '\t')) {
-        --lineStart;
-    }
-    if (lineStart > 0 && text_[lineStart - 1] != '\n' && text_[lineStart - 1] != '\r') {
+    if (!startsLine(index)) {
         return std::string();
     }
-    return text_.substr(lineStart, begin - lineStart);
+    const std::size_t from = lineStart(begin);
+    return text_.substr(from, begin - from);
 }
 
 bool XmlSpans::startsLine(int index) const {
-    const std::size_t begin = element(index).begin;
-    std::size_t lineStart = begin;
-    while (lineStart > 0 && (text_[lineStart - 1] == ' ' || text_[lineStart - 1] == '\t')) {
-        --lineStart;
-    }
-    return lineStart == 0 || text_[lineStart - 1] == '\n' || text_[lineStart - 1] == '\r';
+    const std::size_t from = lineStart(element(index).begin);
+    return from == 0 || text_[from - 1] == '\n' || text_[from - 1] == '\r';
 }
 
 void XmlSpans::removalSpan(int index, std::size_t& from, std::size_t& to) const {
@@ -287,9 +336,7 @@ void XmlSpans::removalSpan(int index, std::size_t& from, std::size_t& to) const 
     if (!startsLine(index)) {
         return;
     }
-    while (from > 0 && (text_[from - 1] == ' ' || text_[from - 1] == '\t')) {
-        --from;
-    }
+    from = lineStart(from);
     if (from > 0 && text_[from - 1] == '\n') {
         --from;
         if (from > 0 && text_[from - 1] == '\r') {

@@ -10,25 +10,22 @@ namespace pelk {
 BlueprintEdits::BlueprintEdits(const std::string& text, const XmlSpans& spans)
     : text_(text), spans_(spans) {
     layout_.newline = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
-    if (spans.root() >= 0) {
-        // The quote the file uses, from its first attribute below the root.
-        for (const XmlSpans::Element& e : spans.elements()) {
-            if (e.parent >= 0 && !e.attributes.empty()) {
-                layout_.quote = e.attributes.front().quote;
-                break;
-            }
+    // The quote the file uses, from its first attribute below the root.
+    for (int e = spans.root() + 1; e > 0 && e < spans.count(); ++e) {
+        if (const XmlSpans::Attribute* a = spans.firstAttribute(e)) {
+            layout_.quote = a->quote;
+            break;
         }
     }
 }
 
 void BlueprintEdits::learnIndentUnit(int element) {
     const XmlSpans::Element& e = spans_.element(element);
-    if (e.children.empty() || !spans_.startsLine(element) ||
-        !spans_.startsLine(e.children.front())) {
+    if (e.firstChild < 0 || !spans_.startsLine(element) || !spans_.startsLine(e.firstChild)) {
         return;
     }
     const std::string outer = spans_.indentOf(element);
-    const std::string inner = spans_.indentOf(e.children.front());
+    const std::string inner = spans_.indentOf(e.firstChild);
     if (inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0) {
         layout_.unit = inner.substr(outer.size());
     }
@@ -36,8 +33,8 @@ void BlueprintEdits::learnIndentUnit(int element) {
 
 std::string BlueprintEdits::childIndent(int parent) const {
     const XmlSpans::Element& e = spans_.element(parent);
-    if (!e.children.empty() && spans_.startsLine(e.children.front())) {
-        return spans_.indentOf(e.children.front());
+    if (e.firstChild >= 0 && spans_.startsLine(e.firstChild)) {
+        return spans_.indentOf(e.firstChild);
     }
     return spans_.indentOf(parent) + layout_.unit;
 }
@@ -47,9 +44,10 @@ void BlueprintEdits::add(std::size_t from, std::size_t to, std::string text) {
 }
 
 bool BlueprintEdits::setNumber(int element, const char* name, float value, float tolerance) {
-    const XmlSpans::Attribute* a = spans_.element(element).attribute(name);
+    const XmlSpans::Attribute* a = spans_.attribute(element, name);
     if (a != nullptr) {
-        const float old = static_cast<float>(std::strtod(a->value.c_str(), nullptr));
+        // The closing quote ends the number.
+        const float old = static_cast<float>(std::strtod(text_.c_str() + a->valueBegin, nullptr));
         if (std::isfinite(old) && std::fabs(old - value) <= tolerance) {
             return false;
         }
@@ -59,9 +57,9 @@ bool BlueprintEdits::setNumber(int element, const char* name, float value, float
 
 bool BlueprintEdits::setText(int element, const char* name, const std::string& value) {
     const XmlSpans::Element& e = spans_.element(element);
-    const XmlSpans::Attribute* a = e.attribute(name);
+    const XmlSpans::Attribute* a = spans_.attribute(element, name);
     if (a != nullptr) {
-        if (a->value == value) {
+        if (spans_.value(*a) == value) {
             return false;
         }
         add(a->valueBegin, a->valueEnd, XmlSpans::escape(value, a->quote));
@@ -81,9 +79,9 @@ std::string BlueprintEdits::separatorBefore(int sibling) const {
 void BlueprintEdits::insertFirstChild(int parent, const std::string& element) {
     const XmlSpans::Element& e = spans_.element(parent);
     if (e.selfClosing) {
-        add(e.tagEnd - 2, e.tagEnd, ">" + element + "</" + e.name + ">");
-    } else if (!e.children.empty()) {
-        add(e.tagEnd, e.tagEnd, separatorBefore(e.children.front()) + element);
+        add(e.tagEnd - 2, e.tagEnd, ">" + element + "</" + std::string(spans_.name(parent)) + ">");
+    } else if (e.firstChild >= 0) {
+        add(e.tagEnd, e.tagEnd, separatorBefore(e.firstChild) + element);
     } else {
         add(e.tagEnd, e.tagEnd, element);
     }

@@ -9,13 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include <tinyxml.h>
-
-#include "pelk/blueprint/BlueprintDocument.h"
 #include "pelk/blueprint/BlueprintKeywords.h"
-#include "pelk/blueprint/BlueprintManager.h"
 #include "pelk/blueprint/writer/BlueprintEdits.h"
 #include "pelk/blueprint/writer/BlueprintText.h"
+#include "pelk/blueprint/writer/ElementValues.h"
 #include "pelk/joints/Joint.h"
 #include "pelk/log/Log.h"
 #include "pelk/world/Simulator.h"
@@ -48,19 +45,6 @@ float scaled(float tolerance, float value) {
 float placeTolerance(float value) {
     return std::max(kPlaceTolerance, kPlaceRelative * std::fabs(value));
 }
-
-// The layer's messages while the file is read again: the user heard them
-// when it was loaded.
-class QuietLog {
-public:
-    QuietLog() : previous_(setLogHandler([](const LogRecord&) {})) {}
-    ~QuietLog() { setLogHandler(previous_); }
-    QuietLog(const QuietLog&) = delete;
-    QuietLog& operator=(const QuietLog&) = delete;
-
-private:
-    LogHandler previous_;
-};
 
 bool readBytes(const std::string& file, std::string& bytes) {
     std::error_code error;
@@ -171,8 +155,8 @@ void savedAxes(const Joint& joint, Vec3 axes[3]) {
 std::vector<int> paramsNamed(const XmlSpans& spans, int params, const char* name) {
     std::vector<int> found;
     for (int p : spans.children(params, "Param")) {
-        const auto& attributes = spans.element(p).attributes;
-        if (!attributes.empty() && attributes.front().name == name) {
+        const XmlSpans::Attribute* first = spans.firstAttribute(p);
+        if (first != nullptr && spans.attributeName(*first) == name) {
             found.push_back(p);
         }
     }
@@ -182,8 +166,8 @@ std::vector<int> paramsNamed(const XmlSpans& spans, int params, const char* name
 // One save: the file's text, where its elements are, and what it reads as.
 class SaveRun {
 public:
-    SaveRun(const std::string& text, const XmlSpans& spans, int blueprint, const Blueprint& read)
-        : spans_(spans), blueprint_(blueprint), read_(read), edits_(text, spans) {
+    SaveRun(const std::string& text, const XmlSpans& spans, int blueprint)
+        : spans_(spans), blueprint_(blueprint), edits_(text, spans) {
         edits_.learnIndentUnit(spans.root());
         edits_.learnIndentUnit(blueprint);
         // The reader's order: solids in spaces first, then the others; the
@@ -204,10 +188,10 @@ public:
     int solidElement(const std::string& name) const { return find(solidElements_, name); }
     int jointElement(const std::string& name) const { return find(jointElements_, name); }
 
-    void updateSolid(int element, const std::string& name, const Solid& live);
+    void updateSolid(int element, const Solid& live);
     void addSolid(const SolidData& data, const Solid& live);
     void removeSolids(const std::set<int>& elements);
-    void updateJoint(int element, const std::string& name, Joint& live);
+    void updateJoint(int element, Joint& live);
     void removeJoint(int element) {
         edits_.remove(element);
         ++report.removed;
@@ -219,10 +203,7 @@ public:
     SaveReport report;
 
 private:
-    std::string nameOf(int element) const {
-        const XmlSpans::Attribute* a = spans_.element(element).attribute("name");
-        return a == nullptr ? std::string() : a->value;
-    }
+    std::string nameOf(int element) const { return spans_.value(element, "name"); }
     static int find(const std::unordered_map<std::string, int>& map, const std::string& name) {
         const auto found = map.find(name);
         return found == map.end() ? -1 : found->second;
@@ -237,7 +218,6 @@ private:
 
     const XmlSpans& spans_;
     int blueprint_;
-    const Blueprint& read_;
     BlueprintEdits edits_;
     std::unordered_map<std::string, int> solidElements_;
     std::unordered_map<std::string, int> jointElements_;
@@ -266,12 +246,9 @@ Matrix44 rotation(const Vec3& angles) {
     return m;
 }
 
-Vec3 numbers(const XmlSpans::Element& e) {
-    const auto read = [&e](const char* name) {
-        const XmlSpans::Attribute* a = e.attribute(name);
-        return a == nullptr ? 0.0f : static_cast<float>(std::strtod(a->value.c_str(), nullptr));
-    };
-    return Vec3(read("x"), read("y"), read("z"));
+Vec3 numbers(const XmlSpans& spans, int element) {
+    return Vec3(elementNumber(spans, element, "x"), elementNumber(spans, element, "y"),
+                elementNumber(spans, element, "z"));
 }
 
 bool SaveRun::updatePose(int element, const Matrix44& was, const Matrix44& now) {
@@ -281,7 +258,7 @@ bool SaveRun::updatePose(int element, const Matrix44& was, const Matrix44& now) 
     const PoseParts parts = poseParts(now);
     const char q = edits_.layout().quote;
     const int offset = spans_.firstChild(element, "Offset");
-    if (offset < 0 || spans_.element(offset).children.empty()) {
+    if (offset < 0 || spans_.element(offset).firstChild < 0) {
         std::string transforms = transformElement("translate", parts.translation, q);
         if (isTurned(parts)) {
             transforms += transformElement("rotate", parts.angles, q);
@@ -296,10 +273,7 @@ bool SaveRun::updatePose(int element, const Matrix44& was, const Matrix44& now) 
         return true;
     }
     const std::vector<int> transforms = spans_.children(offset, "Transform");
-    const auto typeOf = [this](int t) {
-        const XmlSpans::Attribute* a = spans_.element(t).attribute("type");
-        return a == nullptr ? std::string() : a->value;
-    };
+    const auto typeOf = [this](int t) { return spans_.value(t, "type"); };
     const bool usual = !transforms.empty() && transforms.size() <= 2 &&
                        typeOf(transforms[0]) == "translate" &&
                        (transforms.size() == 1 || typeOf(transforms[1]) == "rotate");
@@ -325,7 +299,7 @@ bool SaveRun::updatePose(int element, const Matrix44& was, const Matrix44& now) 
         const float value[] = {parts.translation.x, parts.translation.y, parts.translation.z};
         edits_.setNumber(translate, name[axis], value[axis], placeTolerance(value[axis]));
     }
-    const Vec3 oldAngles = transforms.size() == 2 ? numbers(spans_.element(transforms[1])) : Vec3();
+    const Vec3 oldAngles = transforms.size() == 2 ? numbers(spans_, transforms[1]) : Vec3();
     Matrix44 turnNow = now;
     turnNow[12] = turnNow[13] = turnNow[14] = 0.0f;
     if (!samePose(rotation(oldAngles), turnNow)) {
@@ -343,8 +317,8 @@ bool SaveRun::updatePose(int element, const Matrix44& was, const Matrix44& now) 
 void SaveRun::addParam(int solid, int params, const std::string& param) {
     if (params < 0) {
         edits_.insertFirstChild(solid, "<Params>" + param + "</Params>");
-    } else if (const XmlSpans::Element& p = spans_.element(params); !p.children.empty()) {
-        edits_.insertAfter(p.children.back(), param);
+    } else if (const int last = spans_.element(params).lastChild; last >= 0) {
+        edits_.insertAfter(last, param);
     } else {
         edits_.insertFirstChild(params, param);
     }
@@ -394,13 +368,10 @@ bool SaveRun::updateParams(int element, const SolidData& was, const Solid& live)
     return changed;
 }
 
-void SaveRun::updateSolid(int element, const std::string& name, const Solid& live) {
-    const auto record = read_.getSolids().find(name);
-    if (record == read_.getSolids().end()) {
-        return;
-    }
-    const bool posed = updatePose(element, record->second.transform, live.getTransform());
-    const bool params = updateParams(element, record->second, live);
+void SaveRun::updateSolid(int element, const Solid& live) {
+    const SolidData was = solidValues(spans_, element);
+    const bool posed = updatePose(element, was.transform, live.getTransform());
+    const bool params = updateParams(element, was, live);
     if (posed || params) {
         ++report.changed;
     }
@@ -414,9 +385,9 @@ void SaveRun::addSolid(const SolidData& data, const Solid& live) {
     // After the last solid or space, or the last placed one.
     int after = lastPlaced_;
     if (after < 0) {
-        for (int child : spans_.element(blueprint_).children) {
-            const std::string& kind = spans_.element(child).name;
-            if (kind == "Solid" || kind == "Space") {
+        for (int child = spans_.element(blueprint_).firstChild; child >= 0;
+             child = spans_.element(child).nextSibling) {
+            if (spans_.name(child) == "Solid" || spans_.name(child) == "Space") {
                 after = child;
             }
         }
@@ -491,12 +462,8 @@ bool SaveRun::updateJointParams(int element, const JointData& was, const Joint& 
     return true;
 }
 
-void SaveRun::updateJoint(int element, const std::string& name, Joint& live) {
-    const auto record = read_.getJoints().find(name);
-    if (record == read_.getJoints().end()) {
-        return;
-    }
-    const JointData& was = record->second;
+void SaveRun::updateJoint(int element, Joint& live) {
+    const JointData was = jointValues(spans_, element);
     bool changed = false;
     const int anchor = spans_.firstChild(element, "Anchor");
     if (usesAnchor(live.getType()) && anchor >= 0) {
@@ -601,30 +568,19 @@ SaveReport BlueprintSaver::save(const Simulator& sim) {
         return failure(file + " is read-only; nothing saved");
     }
     const XmlSpans spans(text);
-    BlueprintDocument doc(BlueprintManager::kMaxFileBytes, BlueprintManager::kMaxNesting);
-    if (!spans.ok() || doc.parse(text, file) != BlueprintDocument::LOADED) {
+    if (!spans.ok()) {
         return failure(file + " no longer reads as XML; nothing saved");
     }
-
     // The blueprint's element: the first of its name, as the manager keeps.
-    const std::vector<int> elements = spans.children(spans.root(), "PelkBlueprint");
-    std::size_t index = 0;
-    const TiXmlElement* found = nullptr;
-    for (const TiXmlElement* e = doc.root()->FirstChildElement("PelkBlueprint"); e != nullptr;
-         e = e->NextSiblingElement("PelkBlueprint"), ++index) {
-        const char* value = e->Attribute("name");
-        if (value != nullptr && name == value) {
-            found = e;
+    int element = -1;
+    for (int e : spans.children(spans.root(), "PelkBlueprint")) {
+        if (spans.value(e, "name") == name) {
+            element = e;
             break;
         }
     }
-    if (found == nullptr || index >= elements.size()) {
+    if (element < 0) {
         return failure("Blueprint " + name + " is no longer in " + file + "; nothing saved");
-    }
-    Blueprint read;
-    {
-        const QuietLog quiet;
-        read = BlueprintManager::getInstance().loadBlueprint(found, file);
     }
 
     std::unordered_map<std::uint64_t, const Solid*> liveSolids;
@@ -636,19 +592,19 @@ SaveReport BlueprintSaver::save(const Simulator& sim) {
         liveJoints.emplace(j->getSerial(), j);
     }
 
-    SaveRun run(text, spans, elements[index], read);
+    SaveRun run(text, spans, element);
     std::vector<std::string> goneSolids;
     std::set<int> removed;
     for (const auto& [solidName, serial] : solids_) {
         const auto live = liveSolids.find(serial);
-        const int element = run.solidElement(solidName);
+        const int solid = run.solidElement(solidName);
         if (live == liveSolids.end()) {
             goneSolids.push_back(solidName);
-            if (element >= 0) {
-                removed.insert(element);
+            if (solid >= 0) {
+                removed.insert(solid);
             }
-        } else if (element >= 0) {
-            run.updateSolid(element, solidName, *live->second);
+        } else if (solid >= 0) {
+            run.updateSolid(solid, *live->second);
         } else {
             run.addSolid(blueprint_.getSolids().at(solidName), *live->second);
         }
@@ -657,14 +613,14 @@ SaveReport BlueprintSaver::save(const Simulator& sim) {
     std::vector<std::string> goneJoints;
     for (const auto& [jointName, serial] : joints_) {
         const auto live = liveJoints.find(serial);
-        const int element = run.jointElement(jointName);
+        const int joint = run.jointElement(jointName);
         if (live == liveJoints.end()) {
             goneJoints.push_back(jointName);
-            if (element >= 0) {
-                run.removeJoint(element);
+            if (joint >= 0) {
+                run.removeJoint(joint);
             }
-        } else if (element >= 0) {
-            run.updateJoint(element, jointName, *live->second);
+        } else if (joint >= 0) {
+            run.updateJoint(joint, *live->second);
         }
     }
 
@@ -675,8 +631,7 @@ SaveReport BlueprintSaver::save(const Simulator& sim) {
         return report;
     }
     const std::string saved = run.apply();
-    BlueprintDocument check(BlueprintManager::kMaxFileBytes, BlueprintManager::kMaxNesting);
-    if (check.parse(saved, file) != BlueprintDocument::LOADED) {
+    if (!XmlSpans(saved).ok()) {
         return failure("Saving blueprint " + name + " would not give XML; " + file +
                        " is unchanged");
     }

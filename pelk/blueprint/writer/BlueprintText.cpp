@@ -1,9 +1,7 @@
 #include "pelk/blueprint/writer/BlueprintText.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "pelk/blueprint/BlueprintKeywords.h"
 #include "pelk/xml/XmlSpans.h"
@@ -111,21 +109,18 @@ std::string blueprintNumber(float value) {
     if (!std::isfinite(value) || std::fabs(value) < kZero) {
         return "0";
     }
+    // The shortest text that reads back as this float.
     char buffer[64];
-    int digits = 1;
-    for (; digits < 9; ++digits) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
-        if (std::strtof(buffer, nullptr) == value) {
-            break;
-        }
-    }
-    std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
+    const std::to_chars_result shortest = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, shortest.ptr);
     // "3e+01" reads back right but is not how anyone writes 30: whole
     // numbers of any size are written out.
-    if (std::strchr(buffer, 'e') != nullptr && std::fabs(value) >= 1.0f) {
-        std::snprintf(buffer, sizeof buffer, "%.0f", static_cast<double>(value));
+    if (text.find('e') != std::string::npos && std::fabs(value) >= 1.0f) {
+        const std::to_chars_result fixed =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+        text.assign(buffer, fixed.ptr);
     }
-    return buffer;
+    return text;
 }
 
 PoseParts poseParts(const Matrix44& pose) {
