@@ -242,8 +242,7 @@ TEST(SavedText, ChangesOnlyTheValuesThatMovedInItsOwnBlueprint) {
     const SaveReport report = world.save();
     ASSERT_TRUE(report.saved) << report.message;
     EXPECT_EQ(report.changed, 1u);
-    // y stays as written: 5 is not where the crate is, but x and z are
-    // rewritten and y too; a value that did not move keeps its text.
+    // The crate of the same name in the other blueprint keeps its place.
     EXPECT_EQ(savingtest::readText(file),
               replaced(kTwoBlueprints, "x=\"0\" y=\"5\" z=\"0\"/> <!-- up high -->",
                        "x=\"1.5\" y=\"0.5\" z=\"-2\"/> <!-- up high -->"));
@@ -253,7 +252,7 @@ TEST(SavedText, KeepsAValueThatMovedLessThanItsTextCanShow) {
     const Scratch scratch;
     const std::string file = scratch.write(kTwoBlueprints);
     World world(file, "yard");
-    world.solid("crate")->setTransform(at(0.0f, 5.0f + 1e-7f, 3.0f));
+    world.solid("crate")->setTransform(at(0.0f, std::nextafter(5.0f, 6.0f), 3.0f));
 
     ASSERT_TRUE(world.save().saved);
     EXPECT_EQ(savingtest::readText(file),
@@ -541,6 +540,21 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
+
+TEST(SaveThatCannotBeMade, AWorldWithoutAnyOfTheBlueprintsSolidsIsNotWritten) {
+    const Scratch scratch;
+    const std::string file = scratch.write(kTwoBlueprints);
+    World world(file, "yard");
+    world.sim().destroySolid(world.solid("crate"));
+    world.sim().destroySolid(world.solid("ground"));
+    const SaveReport report = world.save();
+    EXPECT_FALSE(report.saved);
+    EXPECT_EQ(world.lastOutput(),
+              "Error in pelk::BlueprintSaver::save: The world holds no solid "
+              "of blueprint yard any more; " +
+                  file + " is unchanged\n");
+    EXPECT_EQ(savingtest::readText(file), kTwoBlueprints);
+}
 
 TEST(SaveThatCannotBeMade, ABlueprintMadeInCodeHasNoFile) {
     auto sim = worldtest::programSimulator();

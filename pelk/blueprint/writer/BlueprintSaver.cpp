@@ -609,6 +609,13 @@ SaveReport BlueprintSaver::save(const Simulator& sim) {
             run.addSolid(blueprint_.getSolids().at(solidName), *live->second);
         }
     }
+    // A world that holds none of the blueprint's solids any more is more
+    // likely another world than this one emptied: its file would build
+    // nothing.
+    if (!solids_.empty() && goneSolids.size() == solids_.size()) {
+        return failure("The world holds no solid of blueprint " + name + " any more; " + file +
+                       " is unchanged");
+    }
     run.removeSolids(removed);
     std::vector<std::string> goneJoints;
     for (const auto& [jointName, serial] : joints_) {
