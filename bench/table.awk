@@ -153,6 +153,19 @@ END {
         printf "%-34s %12s %6s   exponent %s\n", "instantiateBlueprint " sizes[i] " solids", fmt(us[k]),
             noise(k), e
     }
+    # Saving the world back into its file (every pose changed), and one more
+    # placed solid taken in.
+    split("1250 10000", sizes, " ")
+    for (i = 1; i <= 2; ++i) {
+        k = "BM_SaveWorld/" sizes[i]
+        if (k in us) {
+            printf "%-34s %12s %6s\n", "save, " sizes[i] " solids moved", fmt(us[k]), noise(k)
+        }
+    }
+    k = "BM_AddPlacedSolid/10000"
+    if (k in us) {
+        printf "%-34s %12s %6s\n", "place a solid among 10,000", fmt(us[k]), noise(k)
+    }
 
     print ""
     print "4. Queries: time per query"

@@ -8,8 +8,10 @@ set(PELK_PUBLIC_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/BlueprintChecker.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/BlueprintInstance.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/BlueprintManager.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/BlueprintSaver.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/Diagnostic.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/JointData.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/SaveReport.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/ShapeData.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/SolidData.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/SolidEntry.h
@@ -95,12 +97,21 @@ set(PELK_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/blueprint/ReaderFindings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/blueprint/ReaderFindings.h
     ${CMAKE_CURRENT_LIST_DIR}/blueprint/ValueKey.h
+    ${CMAKE_CURRENT_LIST_DIR}/blueprint/writer/BlueprintEdits.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/blueprint/writer/BlueprintEdits.h
+    ${CMAKE_CURRENT_LIST_DIR}/blueprint/writer/BlueprintSaver.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/blueprint/writer/BlueprintText.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/blueprint/writer/BlueprintText.h
+    ${CMAKE_CURRENT_LIST_DIR}/blueprint/writer/ElementValues.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/blueprint/writer/ElementValues.h
     ${CMAKE_CURRENT_LIST_DIR}/xml/NearestWord.cpp
     ${CMAKE_CURRENT_LIST_DIR}/xml/NearestWord.h
     ${CMAKE_CURRENT_LIST_DIR}/xml/XmlNesting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/xml/XmlNesting.h
     ${CMAKE_CURRENT_LIST_DIR}/xml/XmlPath.cpp
     ${CMAKE_CURRENT_LIST_DIR}/xml/XmlPath.h
+    ${CMAKE_CURRENT_LIST_DIR}/xml/XmlSpans.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/xml/XmlSpans.h
     ${CMAKE_CURRENT_LIST_DIR}/state/SimulatorCapture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/state/SimulatorState.cpp
     ${CMAKE_CURRENT_LIST_DIR}/state/StateRecorder.cpp

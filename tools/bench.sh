@@ -15,8 +15,8 @@ cd "$root"
 build=${BUILD_DIR:-build-bench}
 reps=${REPS:-5}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVOSTREL_BUILD_TESTS=OFF >/dev/null
-targets=(bench_layer bench_spaces bench_blueprint bench_queries bench_memory bench_statistics
-    bench_engines)
+targets=(bench_layer bench_spaces bench_blueprint bench_save bench_queries bench_memory
+    bench_statistics bench_engines)
 # The demo frame needs the engine; it exists when the programs are built.
 if cmake --build "$build" --target help | grep ' bench_frame$' >/dev/null; then
     targets+=(bench_frame)
@@ -45,6 +45,7 @@ repeated=(--benchmark_repetitions="$reps" --benchmark_enable_random_interleaving
 run bench_layer ./bench_layer "${repeated[@]}"
 run bench_spaces ./bench_spaces "${repeated[@]}"
 run bench_blueprint ./bench_blueprint "${repeated[@]}"
+run bench_save ./bench_save "${repeated[@]}"
 run bench_queries ./bench_queries "${repeated[@]}"
 run bench_statistics ./bench_statistics "${repeated[@]}"
 run bench_engines ./bench_engines "${repeated[@]}"

@@ -1,5 +1,7 @@
 #include "pelk/blueprint/Blueprint.h"
 
+#include <utility>
+
 #include "pelk/log/Log.h"
 
 namespace pelk {
@@ -22,6 +24,18 @@ void Blueprint::addJoint(const JointData& data) {
         return;
     }
     joints_.emplace(data.name, data);
+}
+
+std::string Blueprint::addPlacedSolid(const std::string& stem, const SolidData& data) {
+    unsigned long& number = nextPlacedNumber_[stem];
+    std::string name;
+    do {
+        name = stem + std::to_string(++number);
+    } while (solids_.count(name) != 0);
+    SolidData named = data;
+    named.name = name;
+    solids_.emplace(name, std::move(named));
+    return name;
 }
 
 void Blueprint::addSpace(const std::vector<std::string>& solidNames) {

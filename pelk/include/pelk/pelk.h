@@ -21,6 +21,8 @@
 #include "pelk/blueprint/Blueprint.h"
 #include "pelk/blueprint/BlueprintChecker.h"
 #include "pelk/blueprint/BlueprintManager.h"
+#include "pelk/blueprint/BlueprintSaver.h"
+#include "pelk/blueprint/SaveReport.h"
 
 // Simulation
 #include "pelk/blueprint/BlueprintInstance.h"

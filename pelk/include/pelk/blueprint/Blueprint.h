@@ -35,6 +35,11 @@ public:
     void addJoint(const JointData& data);
     // Appends a space; its names are not checked against the solids.
     void addSpace(const std::vector<std::string>& solidNames);
+    // Stores a solid made while the world runs (a crate the user placed)
+    // under a name no solid of the blueprint has: `stem` followed by the
+    // first free number from 1 on ("crate1", "crate2", ...). Returns the
+    // name given, which is also written into the stored record.
+    std::string addPlacedSolid(const std::string& stem, const SolidData& data);
 
     int getNumSolids() const { return static_cast<int>(solids_.size()); }
     int getNumJoints() const { return static_cast<int>(joints_.size()); }
@@ -48,6 +53,9 @@ private:
     std::map<std::string, SolidData> solids_;
     std::map<std::string, JointData> joints_;
     std::vector<std::vector<std::string>> spaces_;
+    // Per stem, the number addPlacedSolid tries first, so that placing one
+    // more of ten thousand crates does not try ten thousand names.
+    std::map<std::string, unsigned long> nextPlacedNumber_;
     std::string sourceFile_;
     SourceLocation source_;
 };
