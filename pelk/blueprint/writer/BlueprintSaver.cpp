@@ -370,8 +370,9 @@ bool SaveRun::updateParams(int element, const SolidData& was, const Solid& live)
 
 void SaveRun::updateSolid(int element, const Solid& live) {
     const SolidData was = solidValues(spans_, element);
-    const bool posed = updatePose(element, was.transform, live.getTransform());
+    // Parameters first: a new "Params" must come before a new "Offset".
     const bool params = updateParams(element, was, live);
+    const bool posed = updatePose(element, was.transform, live.getTransform());
     if (posed || params) {
         ++report.changed;
     }
