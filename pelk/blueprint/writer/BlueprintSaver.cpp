@@ -536,7 +536,7 @@ BlueprintSaver::BlueprintSaver(const Blueprint& bp, const BlueprintInstance& ins
 
 std::string BlueprintSaver::addSolid(const std::string& stem, const SolidData& data,
                                      const Solid* solid) {
-    const std::string name = blueprint_.addPlacedSolid(stem, data);
+    std::string name = blueprint_.addPlacedSolid(stem, data);
     if (solid != nullptr) {
         solids_[name] = solid->getSerial();
     }
