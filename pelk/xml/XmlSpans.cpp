@@ -276,7 +276,8 @@ int XmlSpans::firstChild(int parent, std::string_view childName) const {
 const XmlSpans::Attribute* XmlSpans::attribute(int index, std::string_view attributeName) const {
     const Element& e = element(index);
     for (int i = 0; i < e.attributeCount; ++i) {
-        const Attribute& a = attributes_[static_cast<std::size_t>(e.firstAttribute + i)];
+        const Attribute& a =
+            attributes_[static_cast<std::size_t>(e.firstAttribute) + static_cast<std::size_t>(i)];
         if (this->attributeName(a) == attributeName) {
             return &a;
         }

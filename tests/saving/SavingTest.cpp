@@ -461,6 +461,43 @@ TEST(FrozenSolids, AreSavedStaticAndThawedOnesDynamic) {
               std::string::npos);
 }
 
+// A solid without parameters or pose, on lines of its own and in one
+// self-closing tag, given both: "Params" comes before "Offset", as the
+// schema wants them.
+TEST(FrozenSolids, GetParamsAndOffsetInTheSchemasOrder) {
+    const Scratch scratch;
+    const std::string file = scratch.write(
+        "<Scene>\n"
+        "  <PelkBlueprint name='f'>\n"
+        "    <Solid name='bare'>\n"
+        "      <Shape type='box'><Dimensions x='1' y='1' z='1'/></Shape>\n"
+        "    </Solid>\n"
+        "    <Solid name='empty'/>\n"
+        "  </PelkBlueprint>\n"
+        "</Scene>\n");
+    World world(file, "f");
+    for (const char* name : {"bare", "empty"}) {
+        world.solid(name)->setStatic(true);
+    }
+    world.solid("bare")->setTransform(at(1.0f, 2.0f, 3.0f));
+    world.solid("empty")->setTransform(at(0.0f, 1.0f, 0.0f));
+    ASSERT_TRUE(world.save().saved);
+    EXPECT_EQ(savingtest::readText(file),
+              "<Scene>\n"
+              "  <PelkBlueprint name='f'>\n"
+              "    <Solid name='bare'>\n"
+              "      <Params><Param static='true'/></Params>\n"
+              "      <Offset><Transform type='translate' x='1' y='2' z='3'/></Offset>\n"
+              "      <Shape type='box'><Dimensions x='1' y='1' z='1'/></Shape>\n"
+              "    </Solid>\n"
+              "    <Solid name='empty'><Params><Param static='true'/></Params><Offset><Transform "
+              "type='translate' x='0' y='1' z='0'/></Offset></Solid>\n"
+              "  </PelkBlueprint>\n"
+              "</Scene>\n");
+    std::string xmllint;
+    EXPECT_TRUE(savingtest::validAgainstSchema(file, xmllint)) << xmllint;
+}
+
 // ------------------------------------------------------------ failures
 
 struct FailedSave {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 namespace pelk {
@@ -79,7 +80,13 @@ std::string BlueprintEdits::separatorBefore(int sibling) const {
 void BlueprintEdits::insertFirstChild(int parent, const std::string& element) {
     const XmlSpans::Element& e = spans_.element(parent);
     if (e.selfClosing) {
-        add(e.tagEnd - 2, e.tagEnd, ">" + element + "</" + std::string(spans_.name(parent)) + ">");
+        if (std::find(opened_.begin(), opened_.end(), parent) == opened_.end()) {
+            opened_.push_back(parent);
+            add(e.tagEnd - 2, e.tagEnd, ">");
+            edits_.push_back(Edit{e.tagEnd, e.tagEnd, "</" + std::string(spans_.name(parent)) + ">",
+                                  std::numeric_limits<std::size_t>::max()});
+        }
+        add(e.tagEnd, e.tagEnd, element);
     } else if (e.firstChild >= 0) {
         add(e.tagEnd, e.tagEnd, separatorBefore(e.firstChild) + element);
     } else {

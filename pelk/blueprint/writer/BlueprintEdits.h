@@ -61,6 +61,9 @@ private:
     const XmlSpans& spans_;
     ElementLayout layout_;
     std::vector<Edit> edits_;
+    // Self-closing elements given children: each is opened once and closed
+    // after all its new children.
+    std::vector<int> opened_;
 };
 
 }  // namespace pelk

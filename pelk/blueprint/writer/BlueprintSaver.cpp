@@ -370,8 +370,9 @@ bool SaveRun::updateParams(int element, const SolidData& was, const Solid& live)
 
 void SaveRun::updateSolid(int element, const Solid& live) {
     const SolidData was = solidValues(spans_, element);
-    const bool posed = updatePose(element, was.transform, live.getTransform());
+    // Parameters first: a new "Params" must come before a new "Offset".
     const bool params = updateParams(element, was, live);
+    const bool posed = updatePose(element, was.transform, live.getTransform());
     if (posed || params) {
         ++report.changed;
     }
@@ -535,7 +536,7 @@ BlueprintSaver::BlueprintSaver(const Blueprint& bp, const BlueprintInstance& ins
 
 std::string BlueprintSaver::addSolid(const std::string& stem, const SolidData& data,
                                      const Solid* solid) {
-    const std::string name = blueprint_.addPlacedSolid(stem, data);
+    std::string name = blueprint_.addPlacedSolid(stem, data);
     if (solid != nullptr) {
         solids_[name] = solid->getSerial();
     }
