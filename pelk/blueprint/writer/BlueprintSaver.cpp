@@ -99,11 +99,6 @@ bool usesAnchor(JointType type) {
     return type != SLIDER_JOINT && type != FIXED_JOINT;
 }
 
-Vec3 normalised(const Vec3& v) {
-    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return length > 0.0f ? Vec3(v.x / length, v.y / length, v.z / length) : v;
-}
-
 float gap(const Vec3& a, const Vec3& b) {
     return std::max({std::fabs(a.x - b.x), std::fabs(a.y - b.y), std::fabs(a.z - b.z)});
 }
@@ -123,10 +118,6 @@ float travelSinceBuilt(Joint& joint, int axis) {
         default:
             return joint.getAngle(axis);
     }
-}
-
-Vec3 cross(const Vec3& a, const Vec3& b) {
-    return Vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 
 // The axes the joint is built with again. A ball joint's first axis turns
