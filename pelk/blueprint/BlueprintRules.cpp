@@ -151,21 +151,6 @@ Vec3 jointAxis(const Vec3& axis, bool& replaced) {
     return unit;
 }
 
-int axesUsed(JointType type) {
-    switch (type) {
-        case HINGE_JOINT:
-        case SLIDER_JOINT:
-            return 1;
-        case UNIVERSAL_JOINT:
-        case HINGE2_JOINT:
-            return 2;
-        case BALL_JOINT:
-            return 3;
-        default:
-            return 0;
-    }
-}
-
 bool usesAnchor(JointType type) {
     return type == HINGE_JOINT || type == UNIVERSAL_JOINT || type == BALL_JOINT ||
            type == HINGE2_JOINT;
@@ -501,7 +486,7 @@ bool BlueprintRules::checkJointIsMade(const Report& report, const JointData& joi
                      {"Solids", {}, ""});
         return false;
     }
-    if (axesUsed(joint.type) == 0 && joint.type != FIXED_JOINT) {
+    if (axisCountOf(joint.type) == 0 && joint.type != FIXED_JOINT) {
         report.error("Joint " + name + " has an unknown type " +
                      std::to_string(static_cast<int>(joint.type)) + "; it is left out");
         return false;
@@ -526,7 +511,7 @@ void BlueprintRules::checkJointAxes(const Report& report, const JointData& joint
                 ": its anchor is not finite; the point midway between its solids is used",
             {"Anchor", {}, ""});
     }
-    const int used = axesUsed(joint.type);
+    const int used = axisCountOf(joint.type);
     Vec3 axes[3];
     for (int i = 0; i < used; ++i) {
         bool replaced = false;

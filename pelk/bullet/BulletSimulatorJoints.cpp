@@ -1,16 +1,14 @@
 // The joint factories of BulletSimulator. Each refuses, with an error line and
 // a null result, what the layer refuses on every engine: a joint without two
 // solids of this simulator, of a solid with itself, between two static
-// solids, and a hinge-2 without two dynamic solids. The lines are ODE's, under
-// this class's name.
-#include <string>
-
+// solids, and a hinge-2 without two dynamic solids. The rules and their lines
+// are the layer's (checkJoin), under this class's name.
 #include "pelk/bullet/BulletSimulator.h"
 #include "pelk/bullet/BulletSolid.h"
 #include "pelk/bullet/joints/BulletAngularJoint.h"
 #include "pelk/bullet/joints/BulletFixedJoint.h"
 #include "pelk/bullet/joints/BulletSliderJoint.h"
-#include "pelk/log/Log.h"
+#include "pelk/rules/SimulatorInput.h"
 
 namespace pelk {
 
@@ -28,31 +26,18 @@ void pushPendingPose(Solid* solid) {
 }  // namespace
 
 bool BulletSimulator::canJoin(const char* where, Solid* s1, Solid* s2, bool needsTwoBodies) const {
-    std::string problem;
-    // Nothing is looked at through the solid pointers once the world is gone:
-    // the solids went with it.
-    auto* b1 = world_ ? dynamic_cast<BulletSolid*>(s1) : nullptr;
-    auto* b2 = world_ ? dynamic_cast<BulletSolid*>(s2) : nullptr;
-    if (!world_) {
-        problem = "The simulator's resources are released";
-    } else if (s1 == nullptr || s2 == nullptr) {
-        problem = "A joint needs two solids";
-    } else if (b1 == nullptr || b2 == nullptr) {
-        problem = "A solid does not belong to a Bullet simulator";
-    } else if (&b1->getSimulator() != this || &b2->getSimulator() != this) {
-        problem = "A solid belongs to another simulator";
-    } else if (s1 == s2) {
-        problem = "A joint cannot join a solid to itself";
-    } else if (s1->isStatic() && s2->isStatic()) {
-        problem = "A joint between two static solids constrains nothing";
-    } else if (needsTwoBodies && (s1->isStatic() || s2->isStatic())) {
-        problem = "A hinge-2 joint needs two dynamic solids";
+    const bool released = !world_;
+    const char* foreign = nullptr;
+    if (!released && s1 != nullptr && s2 != nullptr) {
+        auto* b1 = dynamic_cast<BulletSolid*>(s1);
+        auto* b2 = dynamic_cast<BulletSolid*>(s2);
+        if (b1 == nullptr || b2 == nullptr) {
+            foreign = "A solid does not belong to a Bullet simulator";
+        } else if (&b1->getSimulator() != this || &b2->getSimulator() != this) {
+            foreign = "A solid belongs to another simulator";
+        }
     }
-    if (problem.empty()) {
-        return true;
-    }
-    logError(where, problem + "; no joint created");
-    return false;
+    return checkJoin(where, released, s1, s2, foreign, needsTwoBodies);
 }
 
 Joint* BulletSimulator::createHingeJoint(Solid* s1, Solid* s2, const Point3& anchor,

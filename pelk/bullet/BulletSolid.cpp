@@ -560,15 +560,6 @@ Vec3 BulletSolid::getWorldAngularVelocity() const {
     return toVec3(body_.getAngularVelocity()) * kRadToDeg;
 }
 
-void BulletSolid::setTransform(const Matrix44& m) {
-    getTransform() = m;
-    noteStateChange();
-}
-
-void BulletSolid::setPosition(const Point3& p) {
-    setPosition(p.x, p.y, p.z);
-}
-
 void BulletSolid::setPosition(float x, float y, float z) {
     if (!checkPosition("pelk::BulletSolid::setPosition", x, y, z)) {
         return;
@@ -577,11 +568,7 @@ void BulletSolid::setPosition(float x, float y, float z) {
     pose.setOrigin(btVector3(x, y, z));
     body_.setCenterOfMassTransform(pose);
     refreshBounds();
-    Matrix44& m = getTransform();
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    m.modified = false;
+    recordPosition(x, y, z);
     noteStateChange();
 }
 

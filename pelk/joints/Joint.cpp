@@ -134,19 +134,7 @@ float Joint::getHighLimit(int axis) const {
 }
 
 int Joint::getNumAxes() const {
-    switch (getType()) {
-        case HINGE_JOINT:
-        case SLIDER_JOINT:
-            return 1;
-        case UNIVERSAL_JOINT:
-        case HINGE2_JOINT:
-            return 2;
-        case BALL_JOINT:
-            return 3;
-        case FIXED_JOINT:
-            return 0;
-    }
-    return 0;
+    return axisCountOf(getType());
 }
 
 Point3 Joint::getAnchor() const {

@@ -1,9 +1,6 @@
 // The joint factories of ODESimulator. Each refuses, with an error line and a
 // null result, a joint that ODE cannot build sound: it would otherwise abort
 // in one of ODE's checks, or build a joint that constrains nothing.
-#include <string>
-
-#include "pelk/log/Log.h"
 #include "pelk/ode/ODESimulator.h"
 #include "pelk/ode/ODESolid.h"
 #include "pelk/ode/joints/ODEBallJoint.h"
@@ -12,6 +9,7 @@
 #include "pelk/ode/joints/ODEHingeJoint.h"
 #include "pelk/ode/joints/ODESliderJoint.h"
 #include "pelk/ode/joints/ODEUniversalJoint.h"
+#include "pelk/rules/SimulatorInput.h"
 
 namespace pelk {
 
@@ -22,30 +20,13 @@ enum class BodyNeed { AT_LEAST_ONE, BOTH };
 // Checks that a joint of this kind can join s1 and s2 in `world`; reports the
 // reason under `where` when it cannot.
 bool canJoin(const char* where, dWorldID world, Solid* s1, Solid* s2, BodyNeed need) {
-    std::string problem;
-    // Nothing is looked at through the solid pointers once the world is gone:
-    // the solids went with it.
-    auto* o1 = world != nullptr ? dynamic_cast<ODESolid*>(s1) : nullptr;
-    auto* o2 = world != nullptr ? dynamic_cast<ODESolid*>(s2) : nullptr;
-    if (world == nullptr) {
-        problem = "The simulator's resources are released";
-    } else if (s1 == nullptr || s2 == nullptr) {
-        problem = "A joint needs two solids";
-    } else if (o1 == nullptr || o2 == nullptr) {
-        problem = "A solid does not belong to an ODE simulator";
-    } else if (s1 == s2) {
-        problem = "A joint cannot join a solid to itself";
-    } else if (o1->getBodyID() == nullptr && o2->getBodyID() == nullptr) {
-        problem = "A joint between two static solids constrains nothing";
-    } else if (need == BodyNeed::BOTH &&
-               (o1->getBodyID() == nullptr || o2->getBodyID() == nullptr)) {
-        problem = "A hinge-2 joint needs two dynamic solids";
+    const bool released = world == nullptr;
+    const char* foreign = nullptr;
+    if (!released && s1 != nullptr && s2 != nullptr &&
+        (dynamic_cast<ODESolid*>(s1) == nullptr || dynamic_cast<ODESolid*>(s2) == nullptr)) {
+        foreign = "A solid does not belong to an ODE simulator";
     }
-    if (problem.empty()) {
-        return true;
-    }
-    logError(where, problem + "; no joint created");
-    return false;
+    return checkJoin(where, released, s1, s2, foreign, need == BodyNeed::BOTH);
 }
 
 // Anchors and axes are measured against the solids' current poses, so a pose

@@ -807,15 +807,6 @@ Vec3 ODESolid::getWorldAngularVelocity() const {
     return toVec3(dBodyGetAngularVel(body_)) * kRadToDeg;
 }
 
-void ODESolid::setTransform(const Matrix44& m) {
-    getTransform() = m;
-    noteStateChange();
-}
-
-void ODESolid::setPosition(const Point3& p) {
-    setPosition(p.x, p.y, p.z);
-}
-
 void ODESolid::setPosition(float x, float y, float z) {
     if (!checkPosition("pelk::ODESolid::setPosition", x, y, z)) {
         return;
@@ -830,11 +821,7 @@ void ODESolid::setPosition(float x, float y, float z) {
         }
     }
     poseChanged();
-    Matrix44& m = getTransform();
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    m.modified = false;
+    recordPosition(x, y, z);
 }
 
 void ODESolid::shiftMassCenter(const Vec3& d) {

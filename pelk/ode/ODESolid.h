@@ -62,8 +62,7 @@ public:
     void setWorldAngularVelocity(const Vec3& w) override;
     Vec3 getWorldAngularVelocity() const override;
 
-    void setTransform(const Matrix44& m) override;
-    void setPosition(const Point3& p) override;
+    using EngineSolid::setPosition;
     void setPosition(float x, float y, float z) override;
     void shiftMassCenter(const Vec3& d) override;
 

@@ -1,7 +1,6 @@
 #include "pelk/rules/ContactRule.h"
 
 #include "pelk/world/ContactEvent.h"
-#include "pelk/world/EngineSolid.h"
 #include "pelk/world/Material.h"
 
 namespace pelk {
@@ -18,14 +17,9 @@ ContactDecision ContactRule::decide(const ContactSide& first, const ContactSide&
     return decision;
 }
 
-bool ContactRule::askListeners(const ContactSide& first, const ContactSide& second,
-                               const Point3& point, const Vec3& normal, float depth, bool& accept1,
-                               bool& accept2) {
-    accept1 = true;
-    accept2 = true;
-    if (!first.solid->hasListener() && !second.solid->hasListener()) {
-        return true;
-    }
+bool ContactRule::tellListeners(const ContactSide& first, const ContactSide& second,
+                                const Point3& point, const Vec3& normal, float depth, bool& accept1,
+                                bool& accept2) {
     ContactEvent event;
     event.solid = first.solid;
     event.otherSolid = second.solid;

@@ -6,6 +6,7 @@
 #include "pelk/rules/ContactPush.h"
 #include "pelk/rules/ContactSide.h"
 #include "pelk/rules/ContactSurface.h"
+#include "pelk/world/EngineSolid.h"
 
 namespace pelk {
 
@@ -37,15 +38,28 @@ public:
                                   const Point3& point, const Vec3& normal, float depth);
 
     // Asks the listeners of both solids (when either has one); false when
-    // both reject, and then nothing else about the pair matters.
+    // both reject, and then nothing else about the pair matters. Most pairs
+    // have no listener: they are answered here, without a call.
     static bool askListeners(const ContactSide& first, const ContactSide& second,
                              const Point3& point, const Vec3& normal, float depth, bool& accept1,
-                             bool& accept2);
+                             bool& accept2) {
+        accept1 = true;
+        accept2 = true;
+        if (!first.solid->hasListener() && !second.solid->hasListener()) {
+            return true;
+        }
+        return tellListeners(first, second, point, normal, depth, accept1, accept2);
+    }
     // Whom the contact pushes, given the listeners' answers.
     static ContactPush push(const ContactSide& first, const ContactSide& second, bool accept1,
                             bool accept2);
     // The surface of a contact between two materials.
     static ContactSurface surface(const Material& first, const Material& second);
+
+private:
+    static bool tellListeners(const ContactSide& first, const ContactSide& second,
+                              const Point3& point, const Vec3& normal, float depth, bool& accept1,
+                              bool& accept2);
 };
 
 }  // namespace pelk

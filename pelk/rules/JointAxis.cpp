@@ -26,6 +26,22 @@ Vec3 unitJointAxis(const Vec3& axis, AxisFault& fault) {
     return Vec3(scaled.x * inverse, scaled.y * inverse, scaled.z * inverse);
 }
 
+int axisCountOf(JointType type) {
+    switch (type) {
+        case HINGE_JOINT:
+        case SLIDER_JOINT:
+            return 1;
+        case UNIVERSAL_JOINT:
+        case HINGE2_JOINT:
+            return 2;
+        case BALL_JOINT:
+            return 3;
+        case FIXED_JOINT:
+            return 0;
+    }
+    return 0;
+}
+
 bool areParallel(const Vec3& a, const Vec3& b) {
     return length(cross(a, b)) < kParallelLimit;
 }

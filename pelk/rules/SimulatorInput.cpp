@@ -4,6 +4,7 @@
 
 #include "pelk/log/Log.h"
 #include "pelk/rules/Finite.h"
+#include "pelk/world/Solid.h"
 
 namespace pelk {
 
@@ -31,6 +32,43 @@ bool checkRayCast(const char* where, const Point3& origin, const Vec3& direction
     logWarning(where,
                "Ray needs a finite origin, a finite non-zero direction and a finite, "
                "non-negative length; nothing hit");
+    return false;
+}
+
+namespace {
+
+const char* joinRefusal(bool released, const Solid* s1, const Solid* s2, const char* engineRefusal,
+                        bool needsTwoBodies) {
+    if (released) {
+        return "The simulator's resources are released";
+    }
+    if (s1 == nullptr || s2 == nullptr) {
+        return "A joint needs two solids";
+    }
+    if (engineRefusal != nullptr) {
+        return engineRefusal;
+    }
+    if (s1 == s2) {
+        return "A joint cannot join a solid to itself";
+    }
+    if (s1->isStatic() && s2->isStatic()) {
+        return "A joint between two static solids constrains nothing";
+    }
+    if (needsTwoBodies && (s1->isStatic() || s2->isStatic())) {
+        return "A hinge-2 joint needs two dynamic solids";
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool checkJoin(const char* where, bool released, const Solid* s1, const Solid* s2,
+               const char* engineRefusal, bool needsTwoBodies) {
+    const char* problem = joinRefusal(released, s1, s2, engineRefusal, needsTwoBodies);
+    if (problem == nullptr) {
+        return true;
+    }
+    logError(where, std::string(problem) + "; no joint created");
     return false;
 }
 

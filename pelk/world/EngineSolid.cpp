@@ -5,6 +5,23 @@
 
 namespace pelk {
 
+void EngineSolid::setTransform(const Matrix44& m) {
+    getTransform() = m;
+    noteStateChange();
+}
+
+void EngineSolid::setPosition(const Point3& p) {
+    setPosition(p.x, p.y, p.z);
+}
+
+void EngineSolid::recordPosition(float x, float y, float z) {
+    Matrix44& m = getTransform();
+    m[12] = x;
+    m[13] = y;
+    m[14] = z;
+    m.modified = false;
+}
+
 bool EngineSolid::notifyContact(const ContactEvent& event) {
     return listener_ == nullptr || listener_->onContact(event);
 }

@@ -22,6 +22,12 @@ public:
     // Makes the engine use the transform as the pose; leaves the mark alone.
     virtual void applyTransformToEngine() = 0;
 
+    // A new transform reaches the engine at the next step (or when a joint
+    // is built on the solid).
+    void setTransform(const Matrix44& m) override;
+    void setPosition(const Point3& p) override;
+    using Solid::setPosition;
+
     // The listener's answer, or true when none is attached.
     bool notifyContact(const ContactEvent& event);
     // One step's share of every queued force; called by the simulator.
@@ -32,6 +38,9 @@ protected:
     virtual void applyForceToEngine(const TimedForce& force) = 0;
 
     void setStaticFlag(bool isStatic) { isStatic_ = isStatic; }
+    // Writes a position the engine was given into the transform, which then
+    // matches the engine's pose.
+    void recordPosition(float x, float y, float z);
 
     // Every change to what a captured state holds of the solid (pose,
     // velocities, sleep, shapes, space, being static, queued forces) counts
