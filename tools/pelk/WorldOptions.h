@@ -20,6 +20,8 @@ struct WorldOptions {
     std::string gravity = "0,-19.62,0";
     // The root space kind (hash, sap, quadtree); empty: as PELK_SPACE says.
     std::string space;
+    // Threads a step may use; 0: as PELK_THREADS says, else the machine's cores.
+    int threads = 0;
 
     static constexpr double kMinStep = 1e-5;
     static constexpr double kMaxStep = 1.0;
@@ -28,8 +30,9 @@ struct WorldOptions {
 
     float stepSize() const { return static_cast<float>(step); }
     pelk::Vec3 gravityVector() const;
-    // The engine and root space the world is built with: the environment's
-    // (PELK_ENGINE, PELK_SPACE), with --space in place of PELK_SPACE.
+    // The engine, root space and threads the world is built with: the
+    // environment's (PELK_ENGINE, PELK_SPACE, PELK_THREADS, by default the
+    // machine's cores), with --space and --threads in place of the last two.
     pelk::SimulatorOptions simulatorOptions() const;
 
     // Reads the file and picks the blueprint, the layer's messages about it
