@@ -36,6 +36,9 @@ void WorldOptions::addTo(CLI::App& command) {
 }
 
 pelk::SimulatorOptions WorldOptions::simulatorOptions() const {
+    if (chosen_) {
+        return *chosen_;
+    }
     pelk::SimulatorOptions options =
         pelk::SimulatorOptions::fromEnvironment(pelk::machineThreadCount());
     if (!space.empty()) {
@@ -44,6 +47,7 @@ pelk::SimulatorOptions WorldOptions::simulatorOptions() const {
     if (threads > 0) {
         options.threads = threads;
     }
+    chosen_ = options;
     return options;
 }
 

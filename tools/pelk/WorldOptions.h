@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -33,12 +34,17 @@ struct WorldOptions {
     // The engine, root space and threads the world is built with: the
     // environment's (PELK_ENGINE, PELK_SPACE, PELK_THREADS, by default the
     // machine's cores), with --space and --threads in place of the last two.
+    // The environment is read once, so a bad value is reported once however
+    // many worlds a command builds.
     pelk::SimulatorOptions simulatorOptions() const;
 
     // Reads the file and picks the blueprint, the layer's messages about it
     // going wherever the log handler sends them. False, with the reason in
     // `problem`, when there is nothing to run.
     bool load(pelk::Blueprint& chosen, std::string& problem) const;
+
+private:
+    mutable std::optional<pelk::SimulatorOptions> chosen_;
 };
 
 // Why `file` cannot be read as a blueprint file before trying: missing, a
