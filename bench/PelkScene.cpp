@@ -22,12 +22,13 @@ pelk::Solid* addPelkBox(pelk::Simulator* simulator, const BoxPose& pose, bool is
     return box;
 }
 
-pelk::Simulator* buildPelkScene(const std::vector<BoxPose>& poses, pelk::ODESpaceKind spaceKind) {
+pelk::Simulator* buildPelkScene(const std::vector<BoxPose>& poses, pelk::ODESpaceKind spaceKind,
+                                int threads) {
     // The quick step shuffles its constraints with ODE's one random
     // generator; a fixed seed makes every build move alike.
     dRandSetSeed(0);
     pelk::Simulator* simulator =
-        new pelk::ODESimulator(pelk::Vec3(0.0f, kGravityY, 0.0f), kStepSize, spaceKind);
+        new pelk::ODESimulator(pelk::Vec3(0.0f, kGravityY, 0.0f), kStepSize, spaceKind, threads);
     pelk::Solid* ground = simulator->createSolid(true, pelk::Matrix44(), nullptr);
     float plane[4] = {0.0f, 1.0f, 0.0f, 0.0f};
     ground->addPlane(plane, pelk::defaultMaterial);

@@ -11,9 +11,11 @@ class Solid;
 }  // namespace pelk
 
 // The benchmark scene built through the physics layer: the demo's simulator
-// settings, a static ground plane first, then one dynamic unit box per pose.
+// settings, a static ground plane first, then one dynamic unit box per pose;
+// stepped on `threads` threads.
 pelk::Simulator* buildPelkScene(const std::vector<BoxPose>& poses,
-                                pelk::ODESpaceKind spaceKind = pelk::kDefaultRootSpaceKind);
+                                pelk::ODESpaceKind spaceKind = pelk::kDefaultRootSpaceKind,
+                                int threads = 1);
 
 // Adds one dynamic unit box of the default material at the pose.
 pelk::Solid* addPelkBox(pelk::Simulator* simulator, const BoxPose& pose, bool isStatic);

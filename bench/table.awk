@@ -14,6 +14,7 @@ function base(name,    b) {
     sub(/_(mean|median|stddev|cv)$/, "", b)
     sub(/\/repeats:[0-9]+/, "", b)
     sub(/\/iterations:[0-9]+/, "", b)
+    sub(/\/real_time/, "", b)
     return b
 }
 
@@ -284,5 +285,19 @@ END {
         }
         printf "%-8s %12s %14s %8.3f %12s %10g\n", sizes[i], fmt(counter[k, "bullet_us"]),
             fmt(counter[k, "direct_us"]), counter[k, "ratio"], rcv, counter[k, "drift"]
+    }
+
+    print ""
+    print "10. Threads: a falling pile on ODE, wall time per step on 1 thread and on 2, stepped alternately;"
+    print "    speed-up of the whole step and of each part (Bullet here has no task scheduler: one thread)"
+    printf "%-10s %12s %12s %8s %10s %8s %8s %8s\n", "N", "1 thread", "2 threads", "speedup",
+        "collision", "solver", "layer", "drift"
+    split("125 1000 4000", sizes, " ")
+    for (i = 1; i <= 3; ++i) {
+        k = "BM_ThreadsPile/" sizes[i] "/2"
+        if (!(k in us)) continue
+        printf "%-10s %12s %12s %8.2f %10.2f %8.2f %8.2f %8g\n", sizes[i], fmt(counter[k, "one_us"]),
+            fmt(counter[k, "many_us"]), counter[k, "speedup"], counter[k, "collision_speedup"],
+            counter[k, "solver_speedup"], counter[k, "layer_speedup"], counter[k, "drift"]
     }
 }

@@ -60,6 +60,7 @@ set(PELK_PUBLIC_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/SolverQuality.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/Space.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/StepListener.h
+    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/ThreadCount.h
     ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/TimedForce.h)
 
 set(PELK_CORE_SOURCES
@@ -76,6 +77,7 @@ set(PELK_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/world/RootSpace.cpp
     ${CMAKE_CURRENT_LIST_DIR}/world/SimulatorOptions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/world/Solid.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/world/ThreadCount.cpp
     ${CMAKE_CURRENT_LIST_DIR}/joints/Joint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/motors/JointServoMotor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/motors/JointServoMotor.h
@@ -157,6 +159,8 @@ set(PELK_ODE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpace.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpace.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpaceKind.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEThreadPool.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEThreadPool.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpaceKind.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEState.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/ODEState.h

@@ -30,11 +30,8 @@ if [ "$mode" = thread ]; then
     cmake -S . -B "$build" -DVOSTREL_SANITIZE_THREAD=ON -DVOSTREL_BUILD_BENCH=OFF \
         -DVOSTREL_BUILD_APP=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     # What the threaded tests need: the layer, the tool, the module and the
-    # test programs that carry the label.
-    targets=$(cd "$build" && ctest -N -L 'threads' -V 2>/dev/null |
-        sed -n 's|^.*Test command: [^ ]*/bin/\([a-z_]*\) .*$|\1|p' | sort -u)
-    # shellcheck disable=SC2086
-    cmake --build "$build" -j "$jobs" --target pelk pelk_tool pelk_python $targets
+    # test program of the tests labelled threads.
+    cmake --build "$build" -j "$jobs" --target pelk pelk_tool pelk_python test_threads
     built=$(date +%s)
     export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp}
     status=0

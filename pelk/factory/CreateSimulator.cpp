@@ -10,14 +10,14 @@ namespace pelk {
 Simulator* createSimulator(const Vec3& gravity, float stepSize, const SimulatorOptions& options) {
     switch (options.engine) {
         case ENGINE_ODE:
-            return new ODESimulator(gravity, stepSize, options.rootSpace);
+            return new ODESimulator(gravity, stepSize, options.rootSpace, options.threads);
         case ENGINE_BULLET:
             return new BulletSimulator(gravity, stepSize);
     }
     logWarning("pelk::createSimulator",
                "Unknown engine " + std::to_string(static_cast<int>(options.engine)) +
                    "; using ode");
-    return new ODESimulator(gravity, stepSize, options.rootSpace);
+    return new ODESimulator(gravity, stepSize, options.rootSpace, options.threads);
 }
 
 Simulator* createSimulator(const Vec3& gravity, float stepSize) {

@@ -65,12 +65,15 @@ void attachContact(dJointID contact, dBodyID b1, dBodyID b2, ContactPush push) {
 
 }  // namespace
 
-ODESimulator::ODESimulator(const Vec3& gravity, float stepSize, ODESpaceKind rootSpaceKind)
+ODESimulator::ODESimulator(const Vec3& gravity, float stepSize, ODESpaceKind rootSpaceKind,
+                           int threads)
     : EngineSimulator(stepSize) {
     // Balanced by dCloseODE in releaseResources; ODE counts both.
     dInitODE2(0);
     dAllocateODEDataForThread(dAllocateMaskAll);
     world_ = dWorldCreate();
+    threadPool_ = std::make_unique<ODEThreadPool>(threads);
+    threadPool_->serve(world_);
     ODESimulator::setGravity(gravity);
     rootSpace_ = createRootSpace(rootSpaceKind);
     contactGroup_ = dJointGroupCreate(0);
@@ -95,6 +98,8 @@ void ODESimulator::releaseResources() {
     // go first.
     destroyAllObjects();
     dSpaceDestroy(rootSpace_);
+    threadPool_->release(world_);
+    threadPool_.reset();
     dWorldDestroy(world_);
     dJointGroupDestroy(contactGroup_);
     dCloseODE();

@@ -2,9 +2,11 @@
 
 #include <ode/ode.h>
 
+#include <memory>
 #include <vector>
 
 #include "pelk/ode/ODESpaceKind.h"
+#include "pelk/ode/ODEThreadPool.h"
 #include "pelk/ode/ODEWorldShare.h"
 #include "pelk/ode/index/ODEShapeIndex.h"
 #include "pelk/rules/ContactPush.h"
@@ -24,8 +26,9 @@ struct Material;
 // test a single geom against every geom they hold.
 class ODESimulator : public EngineSimulator {
 public:
+    // `threads` above 1 steps each island's solver on that many threads.
     ODESimulator(const Vec3& gravity, float stepSize,
-                 ODESpaceKind rootSpaceKind = kDefaultRootSpaceKind);
+                 ODESpaceKind rootSpaceKind = kDefaultRootSpaceKind, int threads = 1);
     ~ODESimulator() override;
 
     PhysicsEngine getEngine() const override { return ENGINE_ODE; }
@@ -63,6 +66,9 @@ public:
     dSpaceID getRootSpaceID() const { return rootSpace_; }
     bool usesQuickStep() const { return useQuickStep_ != 0; }
     const ODEShapeIndex& getShapeIndex() const { return index_; }
+    // The threads a step uses: 1, or the count asked for when ODE could
+    // start them.
+    int getThreads() const { return threadPool_ != nullptr ? threadPool_->getThreads() : 1; }
 
     // ODE's limit of each contact's friction force per unit of the product
     // of the two materials' frictions.
@@ -98,6 +104,8 @@ private:
     bool ownsSpace(Space* space) const;
     dSpaceID engineSpace(Space* space, const char* where) const;
 
+    // Made once ODE is open, and gone before it closes.
+    std::unique_ptr<ODEThreadPool> threadPool_;
     dWorldID world_ = nullptr;
     dSpaceID rootSpace_ = nullptr;
     dJointGroupID contactGroup_ = nullptr;

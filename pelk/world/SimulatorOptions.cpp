@@ -2,10 +2,11 @@
 
 namespace pelk {
 
-SimulatorOptions SimulatorOptions::fromEnvironment() {
+SimulatorOptions SimulatorOptions::fromEnvironment(int defaultThreads) {
     SimulatorOptions options;
     options.engine = engineFromEnvironment();
     options.rootSpace = rootSpaceFromEnvironment();
+    options.threads = threadCountFromEnvironment(defaultThreads);
     return options;
 }
 

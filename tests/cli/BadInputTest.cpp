@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "CliSupport.h"
+#include "pelk/world/ThreadCount.h"
 
 namespace {
 
@@ -76,6 +77,10 @@ const BadCase kBadArguments[] = {
      "--steps: '-1' is negative; a count of at least 1 is needed" + kHelp},
     {{"determinism", "clean.xml", "--steps", "nan"},
      "--steps: 'nan' is not a whole number" + kHelp},
+    {{"run", "clean.xml", "--threads", "0"}, "--threads: '0' is outside 1 to 64" + kHelp},
+    {{"bench", "clean.xml", "--threads", "65"}, "--threads: '65' is outside 1 to 64" + kHelp},
+    {{"determinism", "clean.xml", "--threads", "two"},
+     "--threads: 'two' is not a whole number" + kHelp},
     {{"run", "missing.xml"}, "pelk run: missing.xml: no such file\n"},
     {{"bench", "."}, "pelk bench: .: is a directory, not a blueprint file\n"},
     {{"determinism", "/dev/zero"},
@@ -162,6 +167,23 @@ TEST(BadInput, RunSaysWhenItsOutputCouldNotBeWritten) {
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.err, "pelk run: " + full + ": writing failed: No space left on device\n");
     EXPECT_EQ(outcome.out, "");
+}
+
+// A bad PELK_THREADS or PELK_SPACE is said once, however many worlds the
+// command builds, and the run goes on with the default.
+TEST(BadInput, ABadEnvironmentValueIsReportedOnce) {
+    const clitest::Outcome outcome =
+        runPelk({"run", "clean.xml", "--seconds", "0.05", "--quiet"}, clitest::kData,
+                {{"PELK_THREADS", "many"}, {"PELK_SPACE", "octree"}, {"PELK_ENGINE", "ode"}});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err,
+              "Warning in pelk::rootSpaceFromEnvironment: Unknown root space \"octree\" in "
+              "PELK_SPACE; using hash (accepted: hash, sap, quadtree)\n"
+              "Warning in pelk::threadCountFromEnvironment: Unknown thread count \"many\" in "
+              "PELK_THREADS; using " +
+                  std::to_string(pelk::machineThreadCount()) +
+                  " (accepted: a whole number from 1 to 64)\n");
 }
 
 TEST(BadInput, HelpAndVersionSucceed) {

@@ -27,6 +27,7 @@
 #include "pelk/blueprint/BlueprintManager.h"
 #include "pelk/world/Simulator.h"
 #include "pelk/world/Solid.h"
+#include "pelk/world/ThreadCount.h"
 
 namespace {
 
@@ -196,46 +197,55 @@ TEST(RunOutput, SummaryTellsTheRun) {
 }
 
 // The summary names what the run stood on: the engine the environment
-// chose (on ODE with the root space that --space or PELK_SPACE chose), the
-// gravity and the step, whether given or by default.
+// chose (on ODE with the root space that --space or PELK_SPACE chose, and
+// the threads that --threads or PELK_THREADS chose, else the machine's
+// cores), the gravity and the step, whether given or by default.
 TEST(RunOutput, SummaryNamesEngineGravityAndStep) {
     struct Case {
         std::vector<std::string> options;
         const char* engine;
-        const char* space;  // PELK_SPACE
-        const char* engineLine;
+        const char* space;    // PELK_SPACE
+        const char* threads;  // PELK_THREADS
+        std::string engineLine;
         const char* gravityLine;
         const char* stepsLine;
     };
+    const int cores = pelk::machineThreadCount();
     const Case cases[] = {
         {{},
          "",
          "",
-         "engine         ode, hash root space",
+         "",
+         "engine         ode, hash root space, " + std::to_string(cores) +
+             (cores == 1 ? " thread" : " threads"),
          "gravity        (0, -19.62, 0) m/s^2, twice Earth's, as in the programs",
          "steps          10 of 0.01 s"},
         {{"--gravity", "0,-9.81,0", "--step", "0.005"},
          "bullet",
          "",
-         "engine         bullet",
+         "4",
+         "engine         bullet, 1 thread (this Bullet has no task scheduler)",
          "gravity        (0, -9.81, 0) m/s^2",
          "steps          20 of 0.005 s"},
-        {{"--gravity", "1.5,0,-2", "--space", "sap"},
+        {{"--gravity", "1.5,0,-2", "--space", "sap", "--threads", "1"},
          "ode",
          "",
-         "engine         ode, sap root space",
+         "",
+         "engine         ode, sap root space, 1 thread",
          "gravity        (1.5, 0, -2) m/s^2",
          "steps          10 of 0.01 s"},
         {{},
          "ode",
          "quadtree",
-         "engine         ode, quadtree root space",
+         "3",
+         "engine         ode, quadtree root space, 3 threads",
          "gravity        (0, -19.62, 0) m/s^2, twice Earth's, as in the programs",
          "steps          10 of 0.01 s"},
-        {{"--space", "HASH"},
+        {{"--space", "HASH", "--threads", "2"},
          "ode",
          "sap",
-         "engine         ode, hash root space",
+         "4",
+         "engine         ode, hash root space, 2 threads",
          "gravity        (0, -19.62, 0) m/s^2, twice Earth's, as in the programs",
          "steps          10 of 0.01 s"},
     };
@@ -243,7 +253,8 @@ TEST(RunOutput, SummaryNamesEngineGravityAndStep) {
         std::vector<std::string> arguments = {"run", "clean.xml", "--seconds", "0.1"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         const clitest::Outcome outcome = runPelk(
-            arguments, clitest::kData, {{"PELK_ENGINE", c.engine}, {"PELK_SPACE", c.space}});
+            arguments, clitest::kData,
+            {{"PELK_ENGINE", c.engine}, {"PELK_SPACE", c.space}, {"PELK_THREADS", c.threads}});
         const std::vector<std::string> lines = clitest::linesOf(outcome.out);
         ASSERT_GE(lines.size(), 4u) << outcome.out;
         EXPECT_EQ(lines[1], c.engineLine);

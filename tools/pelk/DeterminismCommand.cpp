@@ -114,6 +114,10 @@ std::vector<std::string> DeterminismCommand::childArguments() const {
         arguments.push_back("--space");
         arguments.push_back(world_.space);
     }
+    if (world_.threads > 0) {
+        arguments.push_back("--threads");
+        arguments.push_back(std::to_string(world_.threads));
+    }
     return arguments;
 }
 

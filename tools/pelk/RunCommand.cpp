@@ -62,15 +62,16 @@ std::string gravityText(const pelk::Vec3& g) {
     return text;
 }
 
-// The engine, and on ODE the kind of its root space, which orders the pairs
-// of touching shapes and so shapes the motion.
+// The engine, on ODE the kind of its root space, which orders the pairs of
+// touching shapes and so shapes the motion, and the threads it stepped on.
 std::string engineText(pelk::PhysicsEngine engine, const WorldOptions& world) {
     std::string text = pelk::engineName(engine);
-    if (engine == pelk::ENGINE_ODE) {
-        text += ", " + std::string(pelk::rootSpaceName(world.simulatorOptions().rootSpace)) +
-                " root space";
+    if (engine != pelk::ENGINE_ODE) {
+        return text + ", 1 thread (this Bullet has no task scheduler)";
     }
-    return text;
+    const pelk::SimulatorOptions options = world.simulatorOptions();
+    return text + ", " + pelk::rootSpaceName(options.rootSpace) + " root space, " +
+           std::to_string(options.threads) + (options.threads == 1 ? " thread" : " threads");
 }
 
 }  // namespace
@@ -93,7 +94,9 @@ void RunCommand::addTo(CLI::App& app) {
         "The world is stepped with the given step, one fixed step per call of advance, with\n"
         "the programs' gravity, (0, -19.62, 0): twice Earth's, unless --gravity says otherwise.\n"
         "The engine is ODE, or Bullet with PELK_ENGINE=bullet in the environment; ODE's root\n"
-        "space is a hash space unless --space or PELK_SPACE names another kind.\n"
+        "space is a hash space unless --space or PELK_SPACE names another kind. ODE steps on\n"
+        "the machine's cores unless --threads or PELK_THREADS says otherwise; the results are\n"
+        "the same, bit for bit, at any count. Bullet always steps on one thread.\n"
         "Each record holds: step, time (step x DT), solid name, position x y z, orientation\n"
         "as a quaternion qw qx qy qz, linear velocity vx vy vz, and whether the solid is\n"
         "asleep (CSV 0/1, JSON false/true). JSON objects: step, time, solid, position [3],\n"

@@ -6,6 +6,7 @@
 
 #include "NumberOption.h"
 #include "pelk/blueprint/BlueprintManager.h"
+#include "pelk/world/ThreadCount.h"
 
 namespace pelktool {
 
@@ -27,13 +28,26 @@ void WorldOptions::addTo(CLI::App& command) {
                     "The root space's kind on ODE: hash (the default), sap (sweep and prune) or "
                     "quadtree; default: as PELK_SPACE says, else hash")
         ->check(CLI::IsMember({"hash", "sap", "quadtree"}, CLI::ignore_case));
+    command
+        .add_option("--threads", threads,
+                    "Threads a step may use on ODE (the results are the same at any count); "
+                    "default: as PELK_THREADS says, else the machine's cores")
+        ->check(wholeNumber(1, pelk::kMaxThreads));
 }
 
 pelk::SimulatorOptions WorldOptions::simulatorOptions() const {
-    pelk::SimulatorOptions options = pelk::SimulatorOptions::fromEnvironment();
+    if (chosen_) {
+        return *chosen_;
+    }
+    pelk::SimulatorOptions options =
+        pelk::SimulatorOptions::fromEnvironment(pelk::machineThreadCount());
     if (!space.empty()) {
         pelk::rootSpaceFromName(space, options.rootSpace);
     }
+    if (threads > 0) {
+        options.threads = threads;
+    }
+    chosen_ = options;
     return options;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -20,6 +21,8 @@ struct WorldOptions {
     std::string gravity = "0,-19.62,0";
     // The root space kind (hash, sap, quadtree); empty: as PELK_SPACE says.
     std::string space;
+    // Threads a step may use; 0: as PELK_THREADS says, else the machine's cores.
+    int threads = 0;
 
     static constexpr double kMinStep = 1e-5;
     static constexpr double kMaxStep = 1.0;
@@ -28,14 +31,20 @@ struct WorldOptions {
 
     float stepSize() const { return static_cast<float>(step); }
     pelk::Vec3 gravityVector() const;
-    // The engine and root space the world is built with: the environment's
-    // (PELK_ENGINE, PELK_SPACE), with --space in place of PELK_SPACE.
+    // The engine, root space and threads the world is built with: the
+    // environment's (PELK_ENGINE, PELK_SPACE, PELK_THREADS, by default the
+    // machine's cores), with --space and --threads in place of the last two.
+    // The environment is read once, so a bad value is reported once however
+    // many worlds a command builds.
     pelk::SimulatorOptions simulatorOptions() const;
 
     // Reads the file and picks the blueprint, the layer's messages about it
     // going wherever the log handler sends them. False, with the reason in
     // `problem`, when there is nothing to run.
     bool load(pelk::Blueprint& chosen, std::string& problem) const;
+
+private:
+    mutable std::optional<pelk::SimulatorOptions> chosen_;
 };
 
 // Why `file` cannot be read as a blueprint file before trying: missing, a

@@ -39,6 +39,7 @@
 #include "pelk/world/Solid.h"
 #include "pelk/world/SolverQuality.h"
 #include "pelk/world/Space.h"
+#include "pelk/world/ThreadCount.h"
 #include "pelk/world/TimedForce.h"
 
 // Recording and rewinding

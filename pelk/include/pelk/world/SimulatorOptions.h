@@ -2,6 +2,7 @@
 
 #include "pelk/world/PhysicsEngine.h"
 #include "pelk/world/RootSpace.h"
+#include "pelk/world/ThreadCount.h"
 
 namespace pelk {
 
@@ -9,10 +10,16 @@ namespace pelk {
 struct SimulatorOptions {
     PhysicsEngine engine = ENGINE_ODE;
     RootSpace rootSpace = RootSpace::HASH;
+    // Threads a step may use (1 to kMaxThreads). The results are the same,
+    // bit for bit, at every count. ODE solves each island on all of them;
+    // Bullet, built here without a task scheduler, always steps on one.
+    int threads = 1;
 
-    // The options the environment names: the engine from PELK_ENGINE and the
-    // root space from PELK_SPACE, each with its default when unset.
-    static SimulatorOptions fromEnvironment();
+    // The options the environment names: the engine from PELK_ENGINE, the
+    // root space from PELK_SPACE and the threads from PELK_THREADS, each with
+    // its default when unset (`defaultThreads` for the threads: the programs
+    // and the tool give the machine's cores).
+    static SimulatorOptions fromEnvironment(int defaultThreads = 1);
 };
 
 }  // namespace pelk
