@@ -207,8 +207,10 @@ void DemoScene::buildScene() {
         jointNames[joint] = name;
     }
 
+    meshless = !instance.solids.empty();
     for (const auto& [name, entry] : instance.solids) {
         addSolidEntity(name, entry);
+        meshless = meshless && entry.getParam("mesh").empty();
     }
     PhysicalEntity::updateAll(entities, 0.0F);
 }

@@ -58,6 +58,7 @@ public:
     const FireTally& getFireTally() const override;
     void setRecorder(pelk::StateRecorder* newRecorder) override;
     std::uint64_t getBuildNumber() const override { return buildNumber; }
+    bool lacksMeshes() const override { return meshless; }
     const std::map<const pelk::Joint*, std::string>& getJointNames() const override {
         return jointNames;
     }
@@ -116,6 +117,7 @@ private:
     std::vector<pelk::Diagnostic> startProblems;
     pelk::StateRecorder* recorder = nullptr;
     std::uint64_t buildNumber = 0;
+    bool meshless = false;
     // The blueprint's joints by name, for the inspector.
     std::map<const pelk::Joint*, std::string> jointNames;
 };
