@@ -453,6 +453,32 @@ case $case_name in
         end_with_escape
         expect_no_stdout
         ;;
+    paused_world_shows_its_contacts)
+        # C on a paused world draws the contacts of the state on screen at
+        # once, without a step; so does a reset (Backspace) while paused.
+        still_tree
+        xvfb_start 1024x768x24 || case_fail "no X server"
+        app_launch "$work" "$bin/vostrel"
+        app_wait_window || case_fail "no window"
+        sleep 4
+        app_key space
+        sleep 1.5
+        shoot paused.png
+        app_key c
+        sleep 1.5
+        shoot contacts.png
+        shown=$(difference paused.png contacts.png "$STILL_CONTACTS")
+        echo "C while paused: $STILL_CONTACTS changed by $shown"
+        gt "$shown" 0.02 || case_fail "C drew no contacts on the paused world ($shown)"
+        app_key BackSpace
+        sleep 3
+        shoot reset.png
+        again=$(difference paused.png reset.png "$STILL_CONTACTS")
+        echo "reset while paused: $STILL_CONTACTS changed by $again"
+        gt "$again" 0.02 || case_fail "no contacts after a reset while paused ($again)"
+        end_with_escape
+        expect_no_stdout
+        ;;
     v_records_the_scene)
         # V held down starts one recording (a key acts as it goes down); V
         # again ends it. The video has 30 frames per simulated second: as

@@ -390,6 +390,7 @@ public:
     std::uint64_t getBuildNumber() const override { return build; }
     Player* getPlayer() const override { return player; }
     pelk::Simulator* getSimulator() const override { return simulator; }
+    bool lacksMeshes() const override { return false; }
     const std::map<const pelk::Joint*, std::string>& getJointNames() const override {
         return names;
     }

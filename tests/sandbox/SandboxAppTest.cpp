@@ -874,6 +874,52 @@ TEST_F(SandboxAppTest, ContactsOfAStandingWorldAreThoseOfTheStateOnScreen) {
     EXPECT_EQ(contactsOf(*simulator()), atStart);
 }
 
+// A world whose solids have no mesh would show only the sky: the shapes
+// view is on from the start and the status line says why.
+TEST_F(SandboxAppTest, AWorldWithoutMeshesStartsWithItsShapesShownAndSaysWhy) {
+    const std::string copy = copyOfBlueprint();
+    writeFile(copy,
+              "<Scene>\n"
+              "  <PelkBlueprint name='bare'>\n"
+              "    <Solid name='ground'>\n"
+              "      <Params><Param static='true'/></Params>\n"
+              "      <Shape type='plane'><Dimensions a='0' b='1' c='0' d='0'/></Shape>\n"
+              "    </Solid>\n"
+              "    <Solid name='box'>\n"
+              "      <Offset><Transform type='translate' x='4' y='0.5' z='10'/></Offset>\n"
+              "      <Shape type='box'><Dimensions x='1' y='1' z='1'/></Shape>\n"
+              "    </Solid>\n"
+              "  </PelkBlueprint>\n"
+              "</Scene>\n");
+    DemoOptions options;
+    options.blueprintFile = copy;
+    options.blueprintName = "";
+    start(options);
+    EXPECT_EQ(output, "");
+    frame();
+    DebugViews* views = listener->getDebugViews();
+    ASSERT_NE(views, nullptr);
+    EXPECT_TRUE(views->isShowingShapes());
+    EXPECT_EQ(
+        status(), "No solid has a mesh: showing shapes (B)" DOT "step " +
+                      std::to_string(simulator()->getStepCount()) + DOT + [&] {
+                          char t[32];
+                          std::snprintf(t, sizeof t, "%.2f s", simulator()->getSimulatedTime());
+                          return std::string(t);
+                      }());
+    draw();
+    picture("meshless-world");
+    // B still switches them off.
+    press(KC_B);
+    EXPECT_FALSE(views->isShowingShapes());
+
+    // The shipped world has meshes: no notice.
+    writeFile(copy, readFile(DEMO_BLUEPRINT_FILE));
+    frame({KC_F5}, 0.0F);
+    EXPECT_FALSE(sandbox->getErrors().isVisible()) << sandbox->getErrors().text();
+    EXPECT_FALSE(StatusPanel::isShown(sandbox->statusLine())) << status();
+}
+
 // The profiler counts the world on screen while it stands, also before its
 // first step and after a reset, and shows no physics time for it.
 TEST_F(SandboxAppTest, TheProfilerCountsAStandingWorldBeforeItsFirstStep) {

@@ -155,9 +155,7 @@ void DemoFrameListener::follow(const SceneSource* source) {
         return;
     }
     sceneBuild = scene->getBuildNumber();
-    if (debugViews != nullptr) {
-        debugViews->setJointNames(scene->getJointNames());
-    }
+    followViews();
 }
 
 void DemoFrameListener::catchUpWithScene() {
@@ -166,8 +164,17 @@ void DemoFrameListener::catchUpWithScene() {
     }
     sceneBuild = scene->getBuildNumber();
     rebind(scene->getPlayer(), scene->getSimulator());
-    if (debugViews != nullptr) {
-        debugViews->setJointNames(scene->getJointNames());
+    followViews();
+}
+
+void DemoFrameListener::followViews() {
+    if (debugViews == nullptr) {
+        return;
+    }
+    debugViews->setJointNames(scene->getJointNames());
+    // A world without a single mesh would be all sky: its shapes show instead.
+    if (scene->lacksMeshes() && !debugViews->isShowingShapes()) {
+        debugViews->toggleShapes();
     }
 }
 

@@ -89,6 +89,9 @@ private:
     void updateEntities(FrameState& frame);
     // Rebinds to the followed scene if it was built again since last seen.
     void catchUpWithScene();
+    // The views take the followed scene's joint names, and draw its shapes
+    // when none of its solids has a mesh.
+    void followViews();
 
     pelk::Simulator* simulator;
     std::vector<PhysicalEntity*>& entities;

@@ -160,7 +160,9 @@ void DemoScene::create(Ogre::SceneManager* manager, Ogre::Camera* view) {
     PlayerStart::warnOfLostParts(blueprint, LOAD_WORLD);
     shippedOrientation = viewOrientation(camera);
     buildScene();
-    startProblems = findingsOf(blueprint, checkFile(), before);
+    bool complete = true;
+    const std::vector<pelk::Diagnostic> checked = checkFile(complete);
+    startProblems = findingsOf(blueprint, checked, complete, before);
 }
 
 pelk::Blueprint DemoScene::readWorld() {
@@ -211,8 +213,10 @@ void DemoScene::buildScene() {
         jointNames[joint] = name;
     }
 
+    meshless = !instance.solids.empty();
     for (const auto& [name, entry] : instance.solids) {
         addSolidEntity(name, entry);
+        meshless = meshless && entry.getParam("mesh").empty();
     }
     PhysicalEntity::updateAll(entities, 0.0F);
 }
@@ -251,7 +255,8 @@ SandboxHost::ReloadResult DemoScene::reloadBlueprint() {
     const size_t before = messages.getTotal();
     const pelk::Blueprint candidate = readWorld();
     PlayerStart::warnOfLostParts(candidate, LOAD_WORLD);
-    const std::vector<pelk::Diagnostic> checked = checkFile();
+    bool complete = true;
+    const std::vector<pelk::Diagnostic> checked = checkFile(complete);
     if (hasErrors(checked)) {
         // What building it would meet goes to standard output as it always
         // did; a world of its own meets it without touching the running one.
@@ -259,7 +264,7 @@ SandboxHost::ReloadResult DemoScene::reloadBlueprint() {
         trial->instantiateBlueprint(PlayerStart::withoutMarker(candidate));
     }
     checkMeshes(candidate);
-    result.problems = findingsOf(candidate, checked, before);
+    result.problems = findingsOf(candidate, checked, complete, before);
     if (hasErrors(result.problems)) {
         return result;
     }
@@ -276,10 +281,12 @@ SandboxHost::ReloadResult DemoScene::openBlueprintFile(const std::string& file) 
     return reloadBlueprint();
 }
 
-std::vector<pelk::Diagnostic> DemoScene::checkFile() const {
+std::vector<pelk::Diagnostic> DemoScene::checkFile(bool& complete) const {
+    complete = true;
     try {
         return pelk::BlueprintChecker::checkFile(options.blueprintFile);
     } catch (const std::exception& failure) {
+        complete = false;
         // A checker that fails must not take the program with it: the
         // reader's own messages stand in for its findings.
         pelk::Diagnostic d;
@@ -293,10 +300,8 @@ std::vector<pelk::Diagnostic> DemoScene::checkFile() const {
 
 std::vector<pelk::Diagnostic> DemoScene::findingsOf(const pelk::Blueprint& candidate,
                                                     const std::vector<pelk::Diagnostic>& checked,
-                                                    size_t before) const {
+                                                    bool checkedFully, size_t before) const {
     const bool unusable = pelk::BlueprintChecker::has(checked, pelk::DIAGNOSTIC_FATAL);
-    const bool checkedFully =
-        checked.empty() || checked.front().message.rfind("The file could not be checked", 0) != 0;
     // Findings about the file's other blueprints are theirs, not this world's.
     const std::string own =
         candidate.getName().empty() ? "" : "PelkBlueprint[" + candidate.getName() + "]";

@@ -58,6 +58,7 @@ public:
     const FireTally& getFireTally() const override;
     void setRecorder(pelk::StateRecorder* newRecorder) override;
     std::uint64_t getBuildNumber() const override { return buildNumber; }
+    bool lacksMeshes() const override { return meshless; }
     const std::map<const pelk::Joint*, std::string>& getJointNames() const override {
         return jointNames;
     }
@@ -90,15 +91,18 @@ private:
     void clearScene();
     void setUpLighting();
     void addSolidEntity(const std::string& name, const pelk::SolidEntry& entry);
-    // The file's findings that concern `candidate` (the checker reads the
-    // file afresh: nothing is printed), with the program's own messages since
-    // the message count was `before` (meshes it lacks, no blueprint to pick,
-    // a start marker's lost parts). The program's messages are left out when
-    // the file cannot be used at all: the checker says why better.
+    // The blueprint file as `pelk check` sees it (nothing is printed).
+    // `complete` is false when the checker failed: a warning says so.
+    std::vector<pelk::Diagnostic> checkFile(bool& complete) const;
+    // The findings of `checked` that concern `candidate` (not the file's
+    // other blueprints), with the program's own messages since the message
+    // count was `before` (meshes it lacks, no blueprint to pick, a start
+    // marker's lost parts), and the layer's too when the checker could not
+    // finish. The program's messages are left out when the file cannot be
+    // used at all: the checker says why better.
     std::vector<pelk::Diagnostic> findingsOf(const pelk::Blueprint& candidate,
                                              const std::vector<pelk::Diagnostic>& checked,
-                                             size_t before) const;
-    std::vector<pelk::Diagnostic> checkFile() const;
+                                             bool checkedFully, size_t before) const;
     // Reports each mesh of `candidate` that the resources lack.
     void checkMeshes(const pelk::Blueprint& candidate) const;
 
@@ -116,6 +120,7 @@ private:
     std::vector<pelk::Diagnostic> startProblems;
     pelk::StateRecorder* recorder = nullptr;
     std::uint64_t buildNumber = 0;
+    bool meshless = false;
     // The blueprint's joints by name, for the inspector.
     std::map<const pelk::Joint*, std::string> jointNames;
 };

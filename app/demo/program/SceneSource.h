@@ -23,6 +23,9 @@ public:
     virtual std::uint64_t getBuildNumber() const = 0;
     virtual Player* getPlayer() const = 0;
     virtual pelk::Simulator* getSimulator() const = 0;
+    // The world has solids but none of them has a mesh: nothing of it shows
+    // unless the shapes are drawn.
+    virtual bool lacksMeshes() const = 0;
     // The blueprint's joints by name, for the inspector.
     virtual const std::map<const pelk::Joint*, std::string>& getJointNames() const = 0;
 

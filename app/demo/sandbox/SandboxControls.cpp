@@ -202,6 +202,9 @@ StatusPanel::Line SandboxControls::statusLine() const {
     line.jointsGone = history.getJointsGone();
     line.solidsGone = history.getSolidsGone();
     line.firesGone = history.getFiresGone();
+    if (host.lacksMeshes()) {
+        line.notice = NO_MESH_NOTICE;
+    }
     return line;
 }
 

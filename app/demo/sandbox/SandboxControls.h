@@ -31,6 +31,8 @@ class SandboxControls : public FrameParticipant {
 public:
     static constexpr double REPEAT_DELAY = 0.4;
     static constexpr double REPEAT_INTERVAL = 1.0 / 30.0;
+    // The status line's word for a world that has solids but no mesh.
+    static constexpr const char* NO_MESH_NOTICE = "No solid has a mesh: showing shapes (B)";
 
     // The host records its scene's steps with the controls' history from now
     // on, also after every rebuild; the controls (pause, time scale, help,

@@ -29,6 +29,8 @@ public:
 
     virtual pelk::Simulator* getSimulator() const = 0;
     virtual std::vector<PhysicalEntity*>& getEntities() = 0;
+    // The world has solids but none of them has a mesh (see SceneSource).
+    virtual bool lacksMeshes() const = 0;
     // The blueprint file the scene comes from.
     virtual const std::string& getBlueprintFile() const = 0;
     // How many fires have burnt out, for the history to compare with.

@@ -46,6 +46,9 @@ struct Part {
 
 std::vector<Part> partsOf(const StatusPanel::Line& line) {
     std::vector<Part> parts;
+    if (!line.notice.empty()) {
+        parts.push_back({PanelStyle::WARNING, line.notice});
+    }
     if (line.paused) {
         parts.push_back({PanelStyle::ACCENT, "PAUSED"});
     }
@@ -67,7 +70,7 @@ std::vector<Part> partsOf(const StatusPanel::Line& line) {
 }  // namespace
 
 bool StatusPanel::isShown(const Line& line) {
-    return line.paused || !line.timeScale.empty() || line.rewound > 0.0;
+    return line.paused || !line.timeScale.empty() || line.rewound > 0.0 || !line.notice.empty();
 }
 
 std::string StatusPanel::text(const Line& line) {

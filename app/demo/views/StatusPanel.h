@@ -6,7 +6,7 @@
 
 // The status line at the top centre of the window: shown whenever the world
 // runs differently from normal play (paused, slowed down or sped up, stepped
-// back), with the step count and the simulated time.
+// back) or has a notice, with the step count and the simulated time.
 class StatusPanel {
 public:
     struct Line {
@@ -21,6 +21,9 @@ public:
         size_t jointsGone = 0;
         size_t solidsGone = 0;
         std::uint64_t firesGone = 0;
+        // Something about the world the user should know at a glance (it
+        // shows nothing, say); empty when there is none.
+        std::string notice;
     };
 
     // Whether the line has anything to show.
