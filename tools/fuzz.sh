@@ -9,26 +9,55 @@
 #   bash tools/fuzz.sh calls [SECONDS]      seeded random call sequences into the
 #                                           Python module: a Python exception or a
 #                                           result, never a crash of the interpreter
+#   bash tools/fuzz.sh reload [SECONDS]     the file watcher and the reload of the
+#                                           running program under random file
+#                                           operations, on each engine in turn,
+#                                           with a new seed every 2 minutes
 #   FUZZ_BUILD=dir  FUZZ_ARGS="..."         another build folder / extra libFuzzer flags
 # The blueprint fuzzer builds build-fuzz with clang, seeds a working corpus
 # from tests/fuzz/corpus, the project's blueprint files and
 # tests/fuzz/regressions, and keeps any crashing input in <build>/artifacts/.
 # The tool and call fuzzers use the normal build (build/, or BUILD_DIR); they
 # keep failing files in build/fuzz-findings/ and print a failing sequence's
-# seed with its last 50 calls. Put a finding into tests/fuzz/regressions/ or
-# its seed into tests/python/data/fuzz_seeds.txt: CI replays both.
+# seed with its last 50 calls. The reload fuzzer prints a failing seed with
+# its last 50 file operations and keeps the program's folder. Put a finding
+# into tests/fuzz/regressions/, its seed into tests/python/data/fuzz_seeds.txt
+# or into tests/reload_fuzz/seeds.txt: CI replays all three.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 mode=blueprint
 case "${1:-}" in
-    tool | calls)
+    tool | calls | reload)
         mode=$1
         shift
         ;;
     blueprint) shift ;;
 esac
+
+if [ "$mode" = reload ]; then
+    seconds=${1:-240}
+    normal=${BUILD_DIR:-$root/build}
+    cmake -S . -B "$normal" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$normal" -j 2 --target vostrel >/dev/null
+    end=$(($(date +%s) + seconds))
+    seed=${FUZZ_SEED:-$(date +%s)}
+    runs=0
+    while [ "$(date +%s)" -lt "$end" ]; do
+        for engine in ode bullet; do
+            left=$((end - $(date +%s)))
+            [ "$left" -gt 0 ] || break
+            chunk=$((left < 120 ? left : 120))
+            PELK_ENGINE=$engine bash tests/reload_fuzz/reload_fuzz_case.sh "$normal/bin" \
+                "$chunk" "$seed" || exit 1
+            runs=$((runs + 1))
+            seed=$((seed + 1))
+        done
+    done
+    echo "reload fuzz: $runs runs, no finding"
+    exit 0
+fi
 
 if [ "$mode" != blueprint ]; then
     seconds=${1:-60}

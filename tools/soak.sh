@@ -15,4 +15,4 @@ build=${SOAK_BUILD:-$root/build-rel}
 cmake -S . -B "$build" -DVOSTREL_BUILD_APP=ON >/dev/null
 cmake --build "$build" -j 2 --target vostrel_soak >/dev/null
 bash tests/soak/with_display.sh "$root/tools/xvfb-lib.sh" "$build/bin" \
-    "$build/bin/vostrel_soak" --minutes "$minutes" --report 60
+    "$build/bin/vostrel_soak" --minutes "$minutes" --report 60 --sandbox "${SOAK_SANDBOX:-on}"

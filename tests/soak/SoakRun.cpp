@@ -1,5 +1,7 @@
 #include "SoakRun.h"
 
+#include <dirent.h>
+
 #include <OgreFrameListener.h>
 #include <OgreLight.h>
 #include <OgreRoot.h>
@@ -15,11 +17,13 @@
 #include <vector>
 
 #include "app/demo/program/DemoApplication.h"
+#include "app/demo/program/DemoFrameListener.h"
 #include "app/demo/scene/EntityKind.h"
 #include "app/demo/scene/FlammableEntity.h"
 #include "app/demo/scene/PhysicalEntity.h"
 #include "app/demo/scene/Player.h"
 #include "app/demo/scene/SceneContext.h"
+#include "app/demo/views/DebugViews.h"
 #include "app/shell/BaseFrameListener.h"
 #include "app/shell/InputKey.h"
 #include "app/shell/InputSnapshot.h"
@@ -37,15 +41,43 @@ constexpr float kScriptPeriod = 24.0F;
 // No rekindling this close to the end, so every fire has burned out by then.
 constexpr float kQuietEnd = 180.0F;
 
-long residentKb() {
+// The sandbox's keys: each press is down for one frame and up the next, as
+// a tap of a real key is.
+constexpr int kStepsBack = 10;
+constexpr int kStepsForward = 3;
+constexpr float kViewToggleEvery = 7.0F;
+constexpr int kViewKeys[] = {KC_C, KC_B, KC_J, KC_G, KC_I};
+
+long statusField(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string line;
+    const std::string prefix = field;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::atol(line.c_str() + 6);
+        if (line.rfind(prefix, 0) == 0) {
+            return std::atol(line.c_str() + prefix.size());
         }
     }
     return 0;
+}
+
+int openFiles() {
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (const dirent* entry = readdir(dir)) {
+            count += entry->d_name[0] != '.' ? 1 : 0;
+        }
+        closedir(dir);
+    }
+    // The descriptor of the listing itself.
+    return count - 1;
+}
+
+int threadCount() {
+    return static_cast<int>(statusField("Threads:"));
+}
+
+long residentKb() {
+    return statusField("VmRSS:");
 }
 
 bool inRange(float t, float from, float to) {
@@ -96,6 +128,82 @@ InputSnapshot scriptedInput(float t, int frame) {
         s.setKeyDown(KC_2);
     }
     return s;
+}
+
+// What the sandbox presses in this frame, added to the player's input; counts
+// what it pressed into the result.
+void addSandboxInput(const SoakOptions& options, long frame, long totalFrames, InputSnapshot& s,
+                     SoakResult& r) {
+    const auto every = [&options](float seconds) {
+        return std::max(1L, std::lround(seconds / options.frameTime));
+    };
+    const auto press = [&s](int key) { s.setKeyDown(key); };
+    if (frame == 1) {
+        press(KC_V);
+    }
+    // Pause, tap Left ten times and Right three times, run again.
+    const long inRewind = frame % every(options.rewindEvery) - 10;
+    if (frame > 10 && inRewind >= 0 && inRewind % 2 == 0) {
+        const long tap = inRewind / 2;
+        if (tap == 0 || tap == 1 + kStepsBack + kStepsForward) {
+            press(KC_SPACE);
+        } else if (tap <= kStepsBack) {
+            press(KC_LEFT);
+        } else if (tap <= kStepsBack + kStepsForward) {
+            press(KC_RIGHT);
+        }
+        r.rewinds += tap == kStepsBack ? 1 : 0;
+    }
+    // A run too short for a quiet end reads the file throughout.
+    const long quietFrames = std::lround(kQuietEnd / options.frameTime);
+    const long quietFrame = totalFrames > 2 * quietFrames ? totalFrames - quietFrames : totalFrames;
+    if (frame > 0 && frame % every(options.reloadEvery) == every(options.reloadEvery) / 2 &&
+        frame < quietFrame) {
+        press(KC_F5);
+        ++r.reloads;
+    }
+    const long viewFrames = every(kViewToggleEvery);
+    if (frame > 0 && frame % viewFrames == viewFrames / 3) {
+        const size_t which = static_cast<size_t>(frame / viewFrames) % std::size(kViewKeys);
+        press(kViewKeys[which]);
+        ++r.viewToggles;
+    }
+}
+
+// The newest recording_N.mp4 in the working folder, or empty.
+std::string newestRecording() {
+    std::string newest;
+    int highest = 0;
+    if (DIR* dir = opendir(".")) {
+        while (const dirent* entry = readdir(dir)) {
+            int number = 0;
+            if (std::sscanf(entry->d_name, "recording_%d.mp4", &number) == 1 && number > highest) {
+                highest = number;
+                newest = entry->d_name;
+            }
+        }
+        closedir(dir);
+    }
+    return newest;
+}
+
+// The frames of a video as ffprobe counts them by decoding it; -1 when it
+// cannot read the file.
+long framesInVideo(const std::string& file) {
+    const std::string command =
+        "ffprobe -v error -count_frames -select_streams v:0 "
+        "-show_entries stream=nb_read_frames -of csv=p=0 '" +
+        file + "' 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return -1;
+    }
+    long frames = -1;
+    if (std::fscanf(pipe, "%ld", &frames) != 1) {
+        frames = -1;
+    }
+    pclose(pipe);
+    return frames;
 }
 
 std::set<PhysicalEntity*> firesIn(const std::vector<PhysicalEntity*>& entities) {
@@ -189,10 +297,29 @@ void check(const SoakOptions& options, SoakResult& r) {
     if (longRun && r.firesBurnedOut == 0) {
         addFailure(r.failure, "no fire burned out");
     }
-    if (options.simulatedSeconds >= 2.0F * options.warmUpSeconds &&
-        !r.memoryFlat(options.maxGrowthKb)) {
-        addFailure(r.failure, "resident memory grew by " +
-                                  std::to_string(r.rssEndKb - r.rssWarmKb) + " KB after warm-up");
+    if (options.simulatedSeconds >= 2.0F * options.warmUpSeconds) {
+        if (!r.memoryFlat(options.maxGrowthKb)) {
+            addFailure(r.failure, "resident memory grew by " +
+                                      std::to_string(r.rssEndKb - r.rssWarmKb) +
+                                      " KB after warm-up");
+        }
+        if (r.filesEnd > r.filesWarm + options.maxMoreFiles) {
+            addFailure(r.failure, "open files grew from " + std::to_string(r.filesWarm) +
+                                      " after warm-up to " + std::to_string(r.filesEnd));
+        }
+        if (r.threadsEnd > r.threadsWarm + options.maxMoreThreads) {
+            addFailure(r.failure, "threads grew from " + std::to_string(r.threadsWarm) +
+                                      " after warm-up to " + std::to_string(r.threadsEnd));
+        }
+    }
+    if (options.sandbox) {
+        if (r.videoFile.empty()) {
+            addFailure(r.failure, "no recording was made");
+        } else if (r.videoFramesRead != r.videoFramesWritten) {
+            addFailure(r.failure, "ffprobe read " + std::to_string(r.videoFramesRead) +
+                                      " frames of " + r.videoFile + ", the program wrote " +
+                                      std::to_string(r.videoFramesWritten));
+        }
     }
 }
 
@@ -212,15 +339,13 @@ SoakResult runSoak(const SoakOptions& options) {
         r.started = true;
         Ogre::Root* root = app.getRoot();
         auto* listener = dynamic_cast<BaseFrameListener*>(app.getFrameListener());
-        std::vector<PhysicalEntity*>& entities = app.getEntities();
-        pelk::Simulator* sim = app.getSimulator();
-        Player* player = app.getPlayer();
+        auto* demoListener = dynamic_cast<DemoFrameListener*>(listener);
         SceneContext& context = SceneContext::getInstance();
 
         r.rssStartKb = residentKb();
-        r.entitiesStart = static_cast<int>(entities.size());
+        r.entitiesStart = static_cast<int>(app.getEntities().size());
         r.entitiesPeak = r.entitiesStart;
-        r.firesStart = countKind(entities, FIRE_ENTITY);
+        r.firesStart = countKind(app.getEntities(), FIRE_ENTITY);
         r.lightCountPeak = context.getLightCount();
 
         const long totalFrames = std::lround(options.simulatedSeconds / options.frameTime);
@@ -233,11 +358,15 @@ SoakResult runSoak(const SoakOptions& options) {
         for (long frame = 0; frame < totalFrames; ++frame) {
             const float t = static_cast<float>(frame) * options.frameTime;
             if (frame > 0 && frame % rekindleFrames == 0 && frame < quietFrame) {
-                rekindle(entities, r.rekindled++);
+                rekindle(app.getEntities(), r.rekindled++);
             }
-            const std::set<PhysicalEntity*> before = firesIn(entities);
+            const std::set<PhysicalEntity*> before = firesIn(app.getEntities());
             if (listener != nullptr) {
-                listener->injectSnapshot(scriptedInput(t, static_cast<int>(frame)));
+                InputSnapshot input = scriptedInput(t, static_cast<int>(frame));
+                if (options.sandbox) {
+                    addSandboxInput(options, frame, totalFrames, input, r);
+                }
+                listener->injectSnapshot(input);
             }
             bool going;
             if (frame % options.renderEvery == 0) {
@@ -251,6 +380,11 @@ SoakResult runSoak(const SoakOptions& options) {
             ++r.frames;
             r.simulatedSeconds = static_cast<double>(r.frames) * options.frameTime;
 
+            // A reading of the file builds the scene again: its entities,
+            // player and simulator are asked for anew every frame.
+            const std::vector<PhysicalEntity*>& entities = app.getEntities();
+            pelk::Simulator* sim = app.getSimulator();
+            Player* player = app.getPlayer();
             const std::set<PhysicalEntity*> after = firesIn(entities);
             for (PhysicalEntity* f : after) {
                 r.firesLit += before.count(f) == 0 ? 1 : 0;
@@ -271,12 +405,20 @@ SoakResult runSoak(const SoakOptions& options) {
             }
             if (frame + 1 == warmFrame) {
                 r.rssWarmKb = residentKb();
+                r.filesWarm = openFiles();
+                r.threadsWarm = threadCount();
             }
-            r.rssPeakKb = std::max(r.rssPeakKb, frame % 600 == 0 ? residentKb() : 0L);
+            if (frame % 600 == 0) {
+                r.rssPeakKb = std::max(r.rssPeakKb, residentKb());
+                r.filesPeak = std::max(r.filesPeak, openFiles());
+                r.threadsPeak = std::max(r.threadsPeak, threadCount());
+            }
             if (reportFrames > 0 && (frame + 1) % reportFrames == 0) {
-                std::fprintf(
-                    stderr, "soak: %.0f s simulated, rss %ld KB, %zu entities, %d lights\n",
-                    r.simulatedSeconds, residentKb(), entities.size(), context.getLightCount());
+                std::fprintf(stderr,
+                             "soak: %.0f s simulated, rss %ld KB, %d files, %d threads, %zu "
+                             "entities, %d lights\n",
+                             r.simulatedSeconds, residentKb(), openFiles(), threadCount(),
+                             entities.size(), context.getLightCount());
             }
             if (!going) {
                 r.stoppedEarly = true;
@@ -285,15 +427,33 @@ SoakResult runSoak(const SoakOptions& options) {
         }
         r.rssEndKb = residentKb();
         r.rssPeakKb = std::max(r.rssPeakKb, r.rssEndKb);
+        r.filesEnd = openFiles();
+        r.filesPeak = std::max(r.filesPeak, r.filesEnd);
+        r.threadsEnd = threadCount();
+        r.threadsPeak = std::max(r.threadsPeak, r.threadsEnd);
         if (r.rssWarmKb == 0) {
             r.rssWarmKb = r.rssStartKb;
+            r.filesWarm = r.filesEnd;
+            r.threadsWarm = r.threadsEnd;
         }
+        if (demoListener != nullptr && demoListener->getDebugViews() != nullptr) {
+            r.videoFramesWritten = demoListener->getDebugViews()->getRecorder().getFramesWritten();
+        }
+        const std::vector<PhysicalEntity*>& entities = app.getEntities();
+        pelk::Simulator* sim = app.getSimulator();
         r.entitiesEnd = static_cast<int>(entities.size());
         r.firesEnd = countKind(entities, FIRE_ENTITY);
         r.lightCountEnd = context.getLightCount();
         r.engineLightsEnd = static_cast<int>(
             app.getSceneManager()->getMovableObjects(Ogre::LightFactory::FACTORY_TYPE_NAME).size());
         r.solidsEnd = static_cast<int>(sim->getNumSolids());
+    }
+    // The application has ended the recording: its file is complete now.
+    if (options.sandbox) {
+        r.videoFile = newestRecording();
+        if (!r.videoFile.empty()) {
+            r.videoFramesRead = framesInVideo(r.videoFile);
+        }
     }
     check(options, r);
     return r;
@@ -313,6 +473,17 @@ std::string describe(const SoakResult& r) {
         << "grabs: " << r.grabs << "\n"
         << "solids at end: " << r.solidsEnd << "\n"
         << "frames with a bad pose: " << r.nonFiniteFrames << "\n"
-        << "result: " << (r.failure.empty() ? "ok" : r.failure) << "\n";
+        << "open files: after warm-up " << r.filesWarm << ", end " << r.filesEnd << ", peak "
+        << r.filesPeak << "\n"
+        << "threads: after warm-up " << r.threadsWarm << ", end " << r.threadsEnd << ", peak "
+        << r.threadsPeak << "\n";
+    if (!r.videoFile.empty() || r.rewinds > 0 || r.reloads > 0) {
+        out << "sandbox: " << r.rewinds << " rewinds, " << r.reloads << " readings of the file, "
+            << r.viewToggles << " views toggled\n"
+            << "video: " << (r.videoFile.empty() ? "none" : r.videoFile) << ", "
+            << r.videoFramesWritten << " frames written, " << r.videoFramesRead
+            << " read by ffprobe\n";
+    }
+    out << "result: " << (r.failure.empty() ? "ok" : r.failure) << "\n";
     return out.str();
 }

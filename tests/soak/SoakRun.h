@@ -26,6 +26,19 @@ struct SoakOptions {
     long maxGrowthKb = 8 * 1024;
     // A progress line on standard error every this many simulated seconds (0: none).
     float reportEvery = 0.0F;
+
+    // The sandbox played too: a video recorded from the first frame to the
+    // end, a pause with ten steps back and three forward every
+    // `rewindEvery` seconds, the file read again (F5) every `reloadEvery`
+    // seconds but in the last three minutes (a reading lights the scene's
+    // first fire again), and one of the views (C, B, J, G, I) toggled every
+    // seven seconds.
+    bool sandbox = false;
+    float rewindEvery = 5.0F;
+    float reloadEvery = 60.0F;
+    // Open files and threads after warm-up that still count as flat.
+    int maxMoreFiles = 4;
+    int maxMoreThreads = 2;
 };
 
 struct SoakResult {
@@ -52,6 +65,20 @@ struct SoakResult {
     int nonFiniteFrames = 0;  // frames with a non-finite or far-flung pose
     std::string firstBadPose;
     int solidsEnd = 0;
+    // Open file descriptors and threads of the process.
+    int filesWarm = 0;
+    int filesEnd = 0;
+    int filesPeak = 0;
+    int threadsWarm = 0;
+    int threadsEnd = 0;
+    int threadsPeak = 0;
+    // The sandbox's part: what was pressed, and the video as ffprobe reads it.
+    int rewinds = 0;
+    int reloads = 0;
+    int viewToggles = 0;
+    std::string videoFile;      // empty when no recording was found
+    long videoFramesRead = -1;  // -1: ffprobe could not read the video
+    long videoFramesWritten = 0;
     std::string failure;  // empty when every check held
 
     bool memoryFlat(long maxGrowthKb) const { return rssEndKb - rssWarmKb <= maxGrowthKb; }

@@ -1,6 +1,6 @@
 // The long soak of the demo scene: bash tools/soak.sh runs it under Xvfb.
 //   vostrel_soak [--minutes M | --seconds S] [--render-every N] [--report S]
-//                [--blueprint FILE]
+//                [--blueprint FILE] [--sandbox on|off]
 // Prints the figures; the exit status is 0 when every check held.
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
             options.renderEvery = std::max(1, std::atoi(value));
         } else if (flag == "--report") {
             options.reportEvery = static_cast<float>(std::atof(value));
+        } else if (flag == "--sandbox") {
+            options.sandbox = std::strcmp(value, "on") == 0;
         } else if (flag == "--blueprint") {
             options.blueprintFile = value;
         } else {
