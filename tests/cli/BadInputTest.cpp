@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include "CliSupport.h"
-#include "pelk/world/ThreadCount.h"
 
 namespace {
 
@@ -181,9 +180,7 @@ TEST(BadInput, ABadEnvironmentValueIsReportedOnce) {
               "Warning in pelk::rootSpaceFromEnvironment: Unknown root space \"octree\" in "
               "PELK_SPACE; using hash (accepted: hash, sap, quadtree)\n"
               "Warning in pelk::threadCountFromEnvironment: Unknown thread count \"many\" in "
-              "PELK_THREADS; using " +
-                  std::to_string(pelk::machineThreadCount()) +
-                  " (accepted: a whole number from 1 to 64)\n");
+              "PELK_THREADS; using 1 (accepted: a whole number from 1 to 64)\n");
 }
 
 TEST(BadInput, HelpAndVersionSucceed) {

@@ -27,7 +27,6 @@
 #include "pelk/blueprint/BlueprintManager.h"
 #include "pelk/world/Simulator.h"
 #include "pelk/world/Solid.h"
-#include "pelk/world/ThreadCount.h"
 
 namespace {
 
@@ -198,8 +197,8 @@ TEST(RunOutput, SummaryTellsTheRun) {
 
 // The summary names what the run stood on: the engine the environment
 // chose (on ODE with the root space that --space or PELK_SPACE chose, and
-// the threads that --threads or PELK_THREADS chose, else the machine's
-// cores), the gravity and the step, whether given or by default.
+// the threads that --threads or PELK_THREADS chose, else one), the gravity
+// and the step, whether given or by default.
 TEST(RunOutput, SummaryNamesEngineGravityAndStep) {
     struct Case {
         std::vector<std::string> options;
@@ -210,14 +209,12 @@ TEST(RunOutput, SummaryNamesEngineGravityAndStep) {
         const char* gravityLine;
         const char* stepsLine;
     };
-    const int cores = pelk::machineThreadCount();
     const Case cases[] = {
         {{},
          "",
          "",
          "",
-         "engine         ode, hash root space, " + std::to_string(cores) +
-             (cores == 1 ? " thread" : " threads"),
+         "engine         ode, hash root space, 1 thread",
          "gravity        (0, -19.62, 0) m/s^2, twice Earth's, as in the programs",
          "steps          10 of 0.01 s"},
         {{"--gravity", "0,-9.81,0", "--step", "0.005"},

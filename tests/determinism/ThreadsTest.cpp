@@ -252,9 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
-// The library's own default is one thread; the programs and the tool ask for
-// the machine's cores.
-TEST(ThreadCount, DefaultsAreOneForTheLibraryAndTheCoresForThePrograms) {
+// One thread unless asked for more; a caller may give another fallback.
+TEST(ThreadCount, TheDefaultIsOneThread) {
     unsetenv("PELK_THREADS");
     EXPECT_EQ(pelk::SimulatorOptions().threads, 1);
     EXPECT_EQ(pelk::SimulatorOptions::fromEnvironment().threads, 1);

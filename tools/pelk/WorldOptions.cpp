@@ -31,7 +31,7 @@ void WorldOptions::addTo(CLI::App& command) {
     command
         .add_option("--threads", threads,
                     "Threads a step may use on ODE (the results are the same at any count); "
-                    "default: as PELK_THREADS says, else the machine's cores")
+                    "default: as PELK_THREADS says, else 1")
         ->check(wholeNumber(1, pelk::kMaxThreads));
 }
 
@@ -39,8 +39,7 @@ pelk::SimulatorOptions WorldOptions::simulatorOptions() const {
     if (chosen_) {
         return *chosen_;
     }
-    pelk::SimulatorOptions options =
-        pelk::SimulatorOptions::fromEnvironment(pelk::machineThreadCount());
+    pelk::SimulatorOptions options = pelk::SimulatorOptions::fromEnvironment();
     if (!space.empty()) {
         pelk::rootSpaceFromName(space, options.rootSpace);
     }

@@ -21,7 +21,7 @@ struct WorldOptions {
     std::string gravity = "0,-19.62,0";
     // The root space kind (hash, sap, quadtree); empty: as PELK_SPACE says.
     std::string space;
-    // Threads a step may use; 0: as PELK_THREADS says, else the machine's cores.
+    // Threads a step may use; 0: as PELK_THREADS says, else 1.
     int threads = 0;
 
     static constexpr double kMinStep = 1e-5;
@@ -32,8 +32,8 @@ struct WorldOptions {
     float stepSize() const { return static_cast<float>(step); }
     pelk::Vec3 gravityVector() const;
     // The engine, root space and threads the world is built with: the
-    // environment's (PELK_ENGINE, PELK_SPACE, PELK_THREADS, by default the
-    // machine's cores), with --space and --threads in place of the last two.
+    // environment's (PELK_ENGINE, PELK_SPACE, PELK_THREADS), with --space and
+    // --threads in place of the last two.
     // The environment is read once, so a bad value is reported once however
     // many worlds a command builds.
     pelk::SimulatorOptions simulatorOptions() const;

@@ -91,11 +91,7 @@ void setViewOrientation(Ogre::Camera* camera, const Ogre::Quaternion& orientatio
 }  // namespace
 
 pelk::Simulator* DemoScene::makeSimulator() {
-    // The world steps on every core unless PELK_THREADS says otherwise; the
-    // motion is the same at any count.
-    pelk::Simulator* made =
-        pelk::createSimulator(GRAVITY, INITIAL_STEP_SIZE,
-                              pelk::SimulatorOptions::fromEnvironment(pelk::machineThreadCount()));
+    pelk::Simulator* made = pelk::createSimulator(GRAVITY, INITIAL_STEP_SIZE);
     made->setStepSize(STEP_SIZE);
     return made;
 }

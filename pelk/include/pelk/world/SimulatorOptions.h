@@ -12,13 +12,14 @@ struct SimulatorOptions {
     RootSpace rootSpace = RootSpace::HASH;
     // Threads a step may use (1 to kMaxThreads). The results are the same,
     // bit for bit, at every count. ODE solves each island on all of them;
-    // Bullet, built here without a task scheduler, always steps on one.
+    // Bullet, built here without a task scheduler, always steps on one. One
+    // is the default everywhere: on a machine of two cores, two threads make
+    // a falling pile's step slower, not faster (bench_threads).
     int threads = 1;
 
     // The options the environment names: the engine from PELK_ENGINE, the
     // root space from PELK_SPACE and the threads from PELK_THREADS, each with
-    // its default when unset (`defaultThreads` for the threads: the programs
-    // and the tool give the machine's cores).
+    // its default when unset (`defaultThreads` for the threads).
     static SimulatorOptions fromEnvironment(int defaultThreads = 1);
 };
 
