@@ -74,6 +74,7 @@ ODESimulator::ODESimulator(const Vec3& gravity, float stepSize, ODESpaceKind roo
     world_ = dWorldCreate();
     threadPool_ = std::make_unique<ODEThreadPool>(threads);
     threadPool_->serve(world_);
+    share_.movesMarkedLater = threadPool_->getThreads() > 1;
     ODESimulator::setGravity(gravity);
     rootSpace_ = createRootSpace(rootSpaceKind);
     contactGroup_ = dJointGroupCreate(0);
@@ -167,6 +168,11 @@ void ODESimulator::stepEngine() {
         dWorldQuickStep(world_, getStepSize());
     } else {
         dWorldStep(world_, getStepSize());
+    }
+    if (share_.movesMarkedLater) {
+        for (Solid* s : getSolids()) {
+            static_cast<ODESolid*>(s)->passOnMove();
+        }
     }
     if (timing) {
         reportEngineTimes(solverStart - collisionStart, StepClock::now() - solverStart);

@@ -231,7 +231,8 @@ void ODESolid::createBody() {
     // ODE's step and the contacts that wake a body find its solid through
     // the body's data.
     dBodySetData(body_, this);
-    dBodySetMovedCallback(body_, &ODESolid::bodyMoved);
+    const bool later = share_ != nullptr && share_->movesMarkedLater;
+    dBodySetMovedCallback(body_, later ? &ODESolid::bodyMovedOnAnyThread : &ODESolid::bodyMoved);
     poseUnread_ = true;
     if (share_ != nullptr) {
         idleRule_ = share_->idleRule;
@@ -242,6 +243,12 @@ void ODESolid::createBody() {
 // Called by ODE's step for every body it moved: bodies at rest are not.
 void ODESolid::bodyMoved(dBodyID body) {
     static_cast<ODESolid*>(dBodyGetData(body))->poseChanged();
+}
+
+// On several threads the body only marks itself: the state version and the
+// shape index are the simulator's, touched on its thread (passOnMove).
+void ODESolid::bodyMovedOnAnyThread(dBodyID body) {
+    static_cast<ODESolid*>(dBodyGetData(body))->movedInStep_ = true;
 }
 
 // Also what ODE's step calls for every body it moves, so a step that moves

@@ -101,11 +101,20 @@ public:
     // `in` is null when the solid had no body then.
     void restoreBody(const ODEBodyRecord* in, const std::vector<ODEState::Rotation>& rotations);
 
+    // Passes on a move ODE reported from a pool thread during the last step.
+    void passOnMove() {
+        if (movedInStep_) {
+            movedInStep_ = false;
+            poseChanged();
+        }
+    }
+
 protected:
     void applyForceToEngine(const TimedForce& force) override;
 
 private:
     static void bodyMoved(dBodyID body);
+    static void bodyMovedOnAnyThread(dBodyID body);
     void createBody();
     void poseChanged();
     // ODE starts counting afresh whenever a body is made or enabled.
@@ -142,6 +151,8 @@ private:
     // The body may stand elsewhere than the transform says: it was moved by
     // a step or given a pose since the transform was last read back.
     bool poseUnread_ = true;
+    // Marked by a pool thread of ODE's step (each body by one thread only).
+    bool movedInStep_ = false;
 };
 
 }  // namespace pelk

@@ -13,6 +13,10 @@ namespace pelk {
 struct ODEWorldShare {
     ODEIdleRule idleRule;
     std::uint64_t geomChanges = 0;
+    // Set when the world steps on several threads: ODE then reports moved
+    // bodies from its pool's threads, so a body only marks itself there and
+    // the simulator passes the marks on after the step, on its own thread.
+    bool movesMarkedLater = false;
 };
 
 }  // namespace pelk

@@ -191,6 +191,9 @@ int processThreads() {
 // A simulator's threads come with it and leave with it: a program that
 // builds its world again and again (every reload) does not gather threads.
 TEST(ThreadCount, ThreadsComeAndGoWithTheSimulator) {
+    // A thread the runtime starts by itself with the first others (a
+    // sanitizer's) is up before the count begins.
+    simulatorOn(2, pelk::QUALITY_MEDIUM)->step();
     const int before = processThreads();
     for (int round = 0; round < 3; ++round) {
         std::unique_ptr<pelk::Simulator> sim = simulatorOn(4, pelk::QUALITY_MEDIUM);
