@@ -18,82 +18,19 @@ world=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../../tools/xvfb-lib.sh
 source "$here/../../tools/xvfb-lib.sh"
+# shellcheck source=../support/random_run.sh
+source "$here/../support/random_run.sh"
 XVFB_WAIT=90
 APP_TIMEOUT=$((seconds + 300))
 CHECK_EVERY=${CHECK_EVERY:-20}
-MEMORY_GROWTH_MB=${MEMORY_GROWTH_MB:-64}
 case_name="monkey ${PELK_ENGINE:-ode} seed $seed${world:+ on $(basename "$world")}"
-
-work=
-finish() {
-    local code=$?
-    xvfb_stop
-    if [ "$code" -eq 0 ] && [ -n "$work" ]; then
-        rm -rf "$work"
-    fi
-    exit "$code"
-}
-trap finish EXIT
 
 # Every key of the help panel but Escape, which ends the run.
 KEYS=(w a s d 1 2 f Print r p space n bracketleft bracketright Left Right BackSpace F5
       Return h c j b g i v)
-recent=()
-note() {
-    recent+=("$*")
-    if [ "${#recent[@]}" -gt 50 ]; then
-        recent=("${recent[@]:1}")
-    fi
-}
 
 monkey_fail() {
-    echo "FAILED ($case_name): $*"
-    echo "replay: bash $0 $bin $seconds $seed ${world}"
-    echo "--- the last ${#recent[@]} inputs"
-    printf '  %s\n' "${recent[@]}"
-    if [ -n "${APP_DIR:-}" ]; then
-        echo "--- program stdout (end)"; tail -40 "$APP_DIR/stdout"
-        echo "--- program stderr (end)"; tail -20 "$APP_DIR/stderr"
-    fi
-    [ -n "$work" ] && echo "--- pictures and files kept in $work"
-    exit 1
-}
-
-# The program itself, not the timeout that runs it.
-program_pid() {
-    pgrep -P "$APP_PID" | head -1
-}
-
-rss_mb() {
-    awk '/^VmRSS:/ { printf "%d", $2 / 1024 }' "/proc/$1/status" 2>/dev/null
-}
-
-not_finite_lines() {
-    grep -niE '(^|[^a-z])(nan|-?inf(inity)?)([^a-z]|$)|not finite' "$APP_DIR/stdout" \
-        "$APP_DIR/stderr" "$work/Ogre.log" 2>/dev/null | head -5
-}
-
-# Asks for a screenshot and waits for it: the program still answers. The
-# program's keys share one delay after any of them acts, in frame time, so a
-# tap may fall into the delay of the stream's last key: Print is tapped again
-# every few seconds until the picture comes.
-answers() {
-    local before after end next=0
-    before=$(find "$work" -maxdepth 1 -name 'screenshot_*.png' | wc -l)
-    note "check: Print until a screenshot comes"
-    end=$(_xvfb_deadline 60)
-    while _xvfb_before "$end"; do
-        if [ "$next" -le 0 ]; then
-            xdotool key Print
-            next=15
-        fi
-        next=$((next - 1))
-        after=$(find "$work" -maxdepth 1 -name 'screenshot_*.png' | wc -l)
-        [ "$after" -gt "$before" ] && return 0
-        kill -0 "$APP_PID" 2>/dev/null || return 1
-        sleep 0.2
-    done
-    return 1
+    run_failed "bash $0 $bin $seconds $seed ${world}" inputs "$@"
 }
 
 xvfb_start 1024x768x24 || monkey_fail "no X server"
@@ -108,8 +45,6 @@ app_wait_window || monkey_fail "no window"
 RANDOM=$seed
 start=$(date +%s)
 next_check=$((start + CHECK_EVERY))
-baseline=
-peak=0
 inputs=0
 while [ $(($(date +%s) - start)) -lt "$seconds" ]; do
     kill -0 "$APP_PID" 2>/dev/null || monkey_fail "the program ended by itself"
@@ -150,22 +85,16 @@ while [ $(($(date +%s) - start)) -lt "$seconds" ]; do
         next_check=$((now + CHECK_EVERY))
         # Keys held down by the stream are all up again before the check.
         answers || monkey_fail "no screenshot within 60 s of Print: the program stopped answering"
-        bad=$(not_finite_lines)
+        bad=$(not_finite_lines "$work/Ogre.log")
         [ -z "$bad" ] || monkey_fail "a value that is not finite was printed:
 $bad"
-        pid=$(program_pid)
-        rss=$(rss_mb "$pid")
-        if [ -n "$rss" ] && [ $((now - start)) -ge 60 ]; then
-            [ -z "$baseline" ] && baseline=$rss
-            [ "$rss" -gt "$peak" ] && peak=$rss
-            [ "$rss" -le $((baseline + MEMORY_GROWTH_MB)) ] ||
-                monkey_fail "memory grew from $baseline MB after the first minute to $rss MB"
-        fi
+        memory_flat $((now - start)) ||
+            monkey_fail "memory grew from $baseline MB after the first minute to $grown MB"
     fi
 done
 
 answers || monkey_fail "no screenshot within 60 s of Print at the end"
-bad=$(not_finite_lines)
+bad=$(not_finite_lines "$work/Ogre.log")
 [ -z "$bad" ] || monkey_fail "a value that is not finite was printed:
 $bad"
 note "Escape"

@@ -24,74 +24,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 source_world=${4:-$here/../../data/physics/examples/dominoes.xml}
 # shellcheck source=../../tools/xvfb-lib.sh
 source "$here/../../tools/xvfb-lib.sh"
+# shellcheck source=../support/random_run.sh
+source "$here/../support/random_run.sh"
 XVFB_WAIT=90
 APP_TIMEOUT=$((seconds + 300))
 CHECK_EVERY=${CHECK_EVERY:-15}
-MEMORY_GROWTH_MB=${MEMORY_GROWTH_MB:-64}
 case_name="reload fuzz ${PELK_ENGINE:-ode} seed $seed on $(basename "$source_world")"
 
-work=
-finish() {
-    local code=$?
-    xvfb_stop
-    if [ "$code" -eq 0 ] && [ -n "$work" ]; then
-        rm -rf "$work"
-    fi
-    exit "$code"
-}
-trap finish EXIT
-
-recent=()
-note() {
-    recent+=("$*")
-    if [ "${#recent[@]}" -gt 50 ]; then
-        recent=("${recent[@]:1}")
-    fi
-}
-
 fuzz_fail() {
-    echo "FAILED ($case_name): $*"
-    echo "replay: bash $0 $bin $seconds $seed $source_world"
-    echo "--- the last ${#recent[@]} operations"
-    printf '  %s\n' "${recent[@]}"
-    if [ -n "${APP_DIR:-}" ]; then
-        echo "--- program stdout (end)"; tail -40 "$APP_DIR/stdout"
-        echo "--- program stderr (end)"; tail -20 "$APP_DIR/stderr"
-    fi
-    [ -n "$work" ] && echo "--- pictures and files kept in $work"
-    exit 1
-}
-
-program_pid() {
-    pgrep -P "$APP_PID" | head -1
-}
-
-rss_mb() {
-    awk '/^VmRSS:/ { printf "%d", $2 / 1024 }' "/proc/$1/status" 2>/dev/null
-}
-
-not_finite_lines() {
-    grep -niE '(^|[^a-z])(nan|-?inf(inity)?)([^a-z]|$)|not finite' "$APP_DIR/stdout" \
-        "$APP_DIR/stderr" 2>/dev/null | head -5
-}
-
-answers() {
-    local before after end next=0
-    before=$(find "$work" -maxdepth 1 -name 'screenshot_*.png' | wc -l)
-    note "check: Print until a screenshot comes"
-    end=$(_xvfb_deadline 60)
-    while _xvfb_before "$end"; do
-        if [ "$next" -le 0 ]; then
-            xdotool key Print
-            next=15
-        fi
-        next=$((next - 1))
-        after=$(find "$work" -maxdepth 1 -name 'screenshot_*.png' | wc -l)
-        [ "$after" -gt "$before" ] && return 0
-        kill -0 "$APP_PID" 2>/dev/null || return 1
-        sleep 0.2
-    done
-    return 1
+    run_failed "bash $0 $bin $seconds $seed $source_world" operations "$@"
 }
 
 # Pauses of 0.00-0.49 s: about half of them shorter than the watcher's
@@ -191,8 +132,6 @@ app_wait_window || fuzz_fail "no window"
 RANDOM=$seed
 start=$(date +%s)
 next_check=$((start + CHECK_EVERY))
-baseline=
-peak=0
 operations=0
 while [ $(($(date +%s) - start)) -lt "$seconds" ]; do
     kill -0 "$APP_PID" 2>/dev/null || fuzz_fail "the program ended by itself"
@@ -207,13 +146,8 @@ while [ $(($(date +%s) - start)) -lt "$seconds" ]; do
         bad=$(not_finite_lines)
         [ -z "$bad" ] || fuzz_fail "a value that is not finite was printed:
 $bad"
-        rss=$(rss_mb "$(program_pid)")
-        if [ -n "$rss" ] && [ $((now - start)) -ge 60 ]; then
-            [ -z "$baseline" ] && baseline=$rss
-            [ "$rss" -gt "$peak" ] && peak=$rss
-            [ "$rss" -le $((baseline + MEMORY_GROWTH_MB)) ] ||
-                fuzz_fail "memory grew from $baseline MB after the first minute to $rss MB"
-        fi
+        memory_flat $((now - start)) ||
+            fuzz_fail "memory grew from $baseline MB after the first minute to $grown MB"
     fi
 done
 
