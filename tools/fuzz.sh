@@ -3,6 +3,10 @@
 #   bash tools/fuzz.sh [SECONDS]            the blueprint path (load, instantiate,
 #                                           200 steps, destroy) with libFuzzer,
 #                                           AddressSanitizer and UndefinedBehaviorSanitizer
+#   bash tools/fuzz.sh save [SECONDS]       saving: each blueprint of a mutated file
+#                                           built, edited at random, saved back into
+#                                           the file and built again must be the
+#                                           world that was saved (libFuzzer, ASan, UBSan)
 #   bash tools/fuzz.sh tool [SECONDS]       `pelk check --json` and `pelk run` on
 #                                           mutated blueprint files: never a crash or
 #                                           a hang, always JSON and a status of 0-2
@@ -14,22 +18,23 @@
 #                                           operations, on each engine in turn,
 #                                           with a new seed every 2 minutes
 #   FUZZ_BUILD=dir  FUZZ_ARGS="..."         another build folder / extra libFuzzer flags
-# The blueprint fuzzer builds build-fuzz with clang, seeds a working corpus
-# from tests/fuzz/corpus, the project's blueprint files and
-# tests/fuzz/regressions, and keeps any crashing input in <build>/artifacts/.
+# The blueprint and save fuzzers build build-fuzz with clang, seed a working
+# corpus from tests/fuzz/corpus, the project's blueprint files and
+# tests/fuzz/regressions, and keep any failing input in <build>/artifacts/.
 # The tool and call fuzzers use the normal build (build/, or BUILD_DIR); they
 # keep failing files in build/fuzz-findings/ and print a failing sequence's
 # seed with its last 50 calls. The reload fuzzer prints a failing seed with
 # its last 50 file operations and keeps the program's folder. Put a finding
-# into tests/fuzz/regressions/, its seed into tests/python/data/fuzz_seeds.txt
-# or into tests/reload_fuzz/seeds.txt: CI replays all three.
+# into tests/fuzz/regressions/ (tests/fuzz/save_regressions/ for the save
+# fuzzer's), its seed into tests/python/data/fuzz_seeds.txt
+# or into tests/reload_fuzz/seeds.txt: CI replays them all.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 mode=blueprint
 case "${1:-}" in
-    tool | calls | reload)
+    tool | calls | reload | save)
         mode=$1
         shift
         ;;
@@ -59,7 +64,7 @@ if [ "$mode" = reload ]; then
     exit 0
 fi
 
-if [ "$mode" != blueprint ]; then
+if [ "$mode" != blueprint ] && [ "$mode" != save ]; then
     seconds=${1:-60}
     normal=${BUILD_DIR:-$root/build}
     cmake -S . -B "$normal" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -74,9 +79,10 @@ build=${FUZZ_BUILD:-$root/build-fuzz}
 CC=clang CXX=clang++ cmake -S tests/fuzz/fuzzer -B "$build" >/dev/null
 cmake --build "$build" -j 2 >/dev/null
 
-corpus=$build/corpus
+corpus=$build/corpus-$mode
 mkdir -p "$corpus" "$build/artifacts"
-seeds=(tests/fuzz/corpus/* tests/fuzz/regressions/* data/physics/*.xml)
+seeds=(tests/fuzz/corpus/* tests/fuzz/regressions/* tests/fuzz/save_regressions/* data/physics/*.xml
+    data/physics/examples/*.xml)
 for dir in tests/*/data; do
     [ -d "$dir" ] && seeds+=("$dir"/*.xml)
 done
@@ -88,7 +94,7 @@ done
 # -close_fd_mask=1 silences it, sanitizer reports go to standard error.
 # The blueprint store keeps every blueprint for the life of the process,
 # hence the bounded input size and memory limit.
-exec "$build/fuzz_blueprint" "$corpus" \
+exec "$build/fuzz_$mode" "$corpus" \
     -dict=tests/fuzz/blueprint.dict \
     -max_total_time="$seconds" \
     -max_len=16384 \

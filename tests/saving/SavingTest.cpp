@@ -446,6 +446,36 @@ TEST(GoneObjects, ASpaceLosingItsLastSolidGoesToo) {
               "</Scene>\n");
 }
 
+// The reader ignores a repeated name; once the first element of that name
+// is gone, the repeat would count: the solid would come back.
+TEST(GoneObjects, TakeTheElementsTheirNameRepeatsWithThem) {
+    const Scratch scratch;
+    const std::string file = scratch.write(
+        "<Scene>\n"
+        "  <PelkBlueprint name='s'>\n"
+        "    <Solid name='a'><Shape type='sphere'><Dimensions radius='1'/></Shape></Solid>\n"
+        "    <Solid name='b'><Shape type='sphere'><Dimensions radius='1'/></Shape></Solid>\n"
+        "    <Solid name='a'><Shape type='box'><Dimensions x='1' y='1' z='1'/></Shape></Solid>\n"
+        "    <Space><Solid name='b'/><Solid name='c'/></Space>\n"
+        "    <Joint name='j' type='hinge'><Anchor x='0' y='0' z='0'/><Axis0><Direction x='0' "
+        "y='1' z='0'/></Axis0><Solids name1='a' name2='c'/></Joint>\n"
+        "    <Joint name='j' type='hinge'><Anchor x='0' y='0' z='0'/><Axis0><Direction x='1' "
+        "y='0' z='0'/></Axis0><Solids name1='b' name2='c'/></Joint>\n"
+        "  </PelkBlueprint>\n"
+        "</Scene>\n");
+    World world(file, "s");
+    world.sim().destroySolid(world.solid("a"));
+    world.sim().destroySolid(world.solid("b"));
+    const SaveReport report = world.save();
+    ASSERT_TRUE(report.saved) << report.message;
+    EXPECT_EQ(savingtest::readText(file),
+              "<Scene>\n"
+              "  <PelkBlueprint name='s'>\n"
+              "    <Space><Solid name='c'/></Space>\n"
+              "  </PelkBlueprint>\n"
+              "</Scene>\n");
+}
+
 TEST(FrozenSolids, AreSavedStaticAndThawedOnesDynamic) {
     const Scratch scratch;
     const std::string file = scratch.write(kTwoBlueprints);

@@ -166,18 +166,29 @@ public:
         for (int space : spans.children(blueprint, "Space")) {
             for (int s : spans.children(space, "Solid")) {
                 solidElements_.emplace(nameOf(s), s);
+                sameNamedSolids_[nameOf(s)].push_back(s);
             }
         }
         for (int s : spans.children(blueprint, "Solid")) {
             solidElements_.emplace(nameOf(s), s);
+            sameNamedSolids_[nameOf(s)].push_back(s);
         }
         for (int j : spans.children(blueprint, "Joint")) {
             jointElements_.emplace(nameOf(j), j);
+            sameNamedJoints_[nameOf(j)].push_back(j);
         }
     }
 
     int solidElement(const std::string& name) const { return find(solidElements_, name); }
     int jointElement(const std::string& name) const { return find(jointElements_, name); }
+    // Every element of that name: the one that counts and the ones the
+    // reader ignored as repeats, which would count once it is gone.
+    std::vector<int> everySolidElement(const std::string& name) const {
+        return findAll(sameNamedSolids_, name);
+    }
+    std::vector<int> everyJointElement(const std::string& name) const {
+        return findAll(sameNamedJoints_, name);
+    }
 
     void updateSolid(int element, const Solid& live);
     void addSolid(const SolidData& data, const Solid& live);
@@ -199,6 +210,11 @@ private:
         const auto found = map.find(name);
         return found == map.end() ? -1 : found->second;
     }
+    static std::vector<int> findAll(const std::unordered_map<std::string, std::vector<int>>& map,
+                                    const std::string& name) {
+        const auto found = map.find(name);
+        return found == map.end() ? std::vector<int>() : found->second;
+    }
     bool updatePose(int element, const Matrix44& was, const Matrix44& now);
     bool updateParams(int element, const SolidData& was, const Solid& live);
     void addParam(int solid, int params, const std::string& param);
@@ -212,6 +228,8 @@ private:
     BlueprintEdits edits_;
     std::unordered_map<std::string, int> solidElements_;
     std::unordered_map<std::string, int> jointElements_;
+    std::unordered_map<std::string, std::vector<int>> sameNamedSolids_;
+    std::unordered_map<std::string, std::vector<int>> sameNamedJoints_;
     int lastPlaced_ = -1;
 };
 
@@ -592,8 +610,8 @@ SaveReport BlueprintSaver::save(const Simulator& sim) {
         const int solid = run.solidElement(solidName);
         if (live == liveSolids.end()) {
             goneSolids.push_back(solidName);
-            if (solid >= 0) {
-                removed.insert(solid);
+            for (int e : run.everySolidElement(solidName)) {
+                removed.insert(e);
             }
         } else if (solid >= 0) {
             run.updateSolid(solid, *live->second);
@@ -615,8 +633,8 @@ SaveReport BlueprintSaver::save(const Simulator& sim) {
         const int joint = run.jointElement(jointName);
         if (live == liveJoints.end()) {
             goneJoints.push_back(jointName);
-            if (joint >= 0) {
-                run.removeJoint(joint);
+            for (int e : run.everyJointElement(jointName)) {
+                run.removeJoint(e);
             }
         } else if (joint >= 0) {
             run.updateJoint(joint, *live->second);
