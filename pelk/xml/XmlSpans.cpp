@@ -196,7 +196,10 @@ bool XmlSpans::scan() {
                 return false;
             }
         } else if (text_.compare(lt, 2, "<?") == 0) {
-            if (!skipPast(at, "?>")) {
+            // The blueprint reader ends a declaration or processing
+            // instruction at its first '>', "?>" or not; so do the spans,
+            // or a file it reads could not be saved.
+            if (!skipPast(at, ">")) {
                 return false;
             }
         } else if (text_.compare(lt, 2, "<!") == 0) {
