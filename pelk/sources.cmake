@@ -171,20 +171,15 @@ set(PELK_ODE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ode/index/ODEIndexEntry.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/index/ODEShapeIndex.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/index/ODEShapeIndex.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEBallJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEBallJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEAngularJoint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEAngularJoint.h
+    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEAxisTable.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEFixedJoint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEFixedJoint.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEHinge2Joint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEHinge2Joint.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEHingeJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEHingeJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEJoint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEJoint.h
     ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODESliderJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODESliderJoint.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEUniversalJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEUniversalJoint.h)
+    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODESliderJoint.h)
 
 set(PELK_BULLET_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletConvert.h
