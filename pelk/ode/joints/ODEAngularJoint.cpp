@@ -74,15 +74,7 @@ void setUniversalAxes(dJointID joint, const dReal* first, const dReal* second) {
 }  // namespace
 
 template <>
-const ODEAxisTable ODEAngularJoint<HingeJoint>::kTable{"pelk::ODEHingeJoint::ODEHingeJoint",
-                                                       "pelk::ODEHingeJoint::setKd",
-                                                       "pelk::ODEHingeJoint::setKs",
-                                                       "pelk::ODEHingeJoint::setAxisLimits",
-                                                       "pelk::ODEHingeJoint::getAngle",
-                                                       "pelk::ODEHingeJoint::setAxisDriveSpeed",
-                                                       "pelk::ODEHingeJoint::setAxisDriveForce",
-                                                       1,
-                                                       1,
+const ODEAxisTable ODEAngularJoint<HingeJoint>::kTable{JointNames("ODEHingeJoint"),
                                                        1,
                                                        false,
                                                        dJointCreateHinge,
@@ -95,15 +87,7 @@ const ODEAxisTable ODEAngularJoint<HingeJoint>::kTable{"pelk::ODEHingeJoint::ODE
 
 template <>
 const ODEAxisTable ODEAngularJoint<Hinge2Joint>::kTable{
-    "pelk::ODEHinge2Joint::ODEHinge2Joint",
-    "pelk::ODEHinge2Joint::setKd",
-    "pelk::ODEHinge2Joint::setKs",
-    "pelk::ODEHinge2Joint::setAxisLimits",
-    "pelk::ODEHinge2Joint::getAngle",
-    "pelk::ODEHinge2Joint::setAxisDriveSpeed",
-    "pelk::ODEHinge2Joint::setAxisDriveForce",
-    2,
-    1,
+    JointNames("ODEHinge2Joint"),
     1,
     true,
     dJointCreateHinge2,
@@ -116,15 +100,7 @@ const ODEAxisTable ODEAngularJoint<Hinge2Joint>::kTable{
 
 template <>
 const ODEAxisTable ODEAngularJoint<UniversalJoint>::kTable{
-    "pelk::ODEUniversalJoint::ODEUniversalJoint",
-    "pelk::ODEUniversalJoint::setKd",
-    "pelk::ODEUniversalJoint::setKs",
-    "pelk::ODEUniversalJoint::setAxisLimits",
-    "pelk::ODEUniversalJoint::getAngle",
-    "pelk::ODEUniversalJoint::setAxisDriveSpeed",
-    "pelk::ODEUniversalJoint::setAxisDriveForce",
-    2,
-    2,
+    JointNames("ODEUniversalJoint"),
     2,
     false,
     dJointCreateUniversal,
@@ -136,15 +112,7 @@ const ODEAxisTable ODEAngularJoint<UniversalJoint>::kTable{
     {dJointGetUniversalAxis1, dJointGetUniversalAxis2, nullptr}};
 
 template <>
-const ODEAxisTable ODEAngularJoint<BallJoint>::kTable{"pelk::ODEBallJoint::ODEBallJoint",
-                                                      "pelk::ODEBallJoint::setKd",
-                                                      "pelk::ODEBallJoint::setKs",
-                                                      "pelk::ODEBallJoint::setAxisLimits",
-                                                      "pelk::ODEBallJoint::getAngle",
-                                                      "pelk::ODEBallJoint::setAxisDriveSpeed",
-                                                      "pelk::ODEBallJoint::setAxisDriveForce",
-                                                      3,
-                                                      3,
+const ODEAxisTable ODEAngularJoint<BallJoint>::kTable{JointNames("ODEBallJoint"),
                                                       3,
                                                       false,
                                                       dJointCreateBall,
@@ -198,14 +166,19 @@ void ODEAngularJoint<BallJoint>::setAxes(dWorldID world) {
 }
 
 template <typename Kind>
+const JointNames& ODEAngularJoint<Kind>::kindNames() {
+    return kTable.names;
+}
+
+template <typename Kind>
 void ODEAngularJoint<Kind>::build(dWorldID world, Solid* s1, Solid* s2, const Point3& anchor) {
     attach(kTable.create(world, nullptr), s1, s2);
-    const Point3 at = Joint::checkedAnchor(kTable.constructor, anchor, s1, s2);
+    const Point3 at = Joint::checkedAnchor(kTable.names.constructor.c_str(), anchor, s1, s2);
     kTable.setAnchor(joint, at.x, at.y, at.z);
     setAxes(world);
-    writeFudgeFactor(driven(), kTable.setParam, kTable.axisCount);
-    ODEAngularJoint::setKd(0.5f);
-    writeBounce(driven(), kTable.setParam, kTable.limitedAxes, 0.5f);
+    writeFudgeFactor(driven(), kTable.setParam, this->getNumAxes());
+    AxisJoint<Kind>::setKd(0.5f);
+    writeBounce(driven(), kTable.setParam, this->limitedAxes(), 0.5f);
     Kind::setKs(0.5f);
     watchFeedback();
 }
@@ -218,97 +191,57 @@ ODEAngularJoint<Kind>::~ODEAngularJoint() {
 }
 
 template <typename Kind>
-int ODEAngularJoint<Kind>::kindAxis(int axis) {
-    if (kTable.axisCount == 1) {
-        return 0;
-    }
-    return axis >= 0 && axis < kTable.axisCount ? axis : -1;
-}
-
-template <typename Kind>
-void ODEAngularJoint<Kind>::setKd(float kd) {
-    if (!Joint::checkCoefficient(kTable.setKd, "Stop stiffness", kd)) {
-        return;
-    }
+void ODEAngularJoint<Kind>::writeSetting(AxisSetting what, int axis, float value, float high) {
     const dJointID id = driven();
-    writeStopCoefficients(id, kTable.setParam, kTable.limitedAxes, kd);
-    // An axis without stops still softens its drive by kd.
-    for (int axis = kTable.limitedAxes; axis < kTable.axisCount; ++axis) {
-        kTable.setParam(id, param(dParamCFM, group(axis)), stopCFM(kd));
+    const int limited = this->limitedAxes();
+    switch (what) {
+        case AxisSetting::STIFFNESS:
+            writeStopCoefficients(id, kTable.setParam, limited, value);
+            // An axis without stops still softens its drive by kd.
+            for (int free = limited; free < this->getNumAxes(); ++free) {
+                kTable.setParam(id, param(dParamCFM, group(free)), stopCFM(value));
+            }
+            // The suspension shares the stops' stiffness.
+            if (kTable.suspension) {
+                kTable.setParam(id, dParamSuspensionERP, stopERP(value));
+                kTable.setParam(id, dParamSuspensionCFM, stopCFM(value));
+            }
+            break;
+        case AxisSetting::BOUNCE:
+            writeBounce(id, kTable.setParam, limited, value);
+            break;
+        case AxisSetting::LIMITS:
+            writeStops(id, kTable.setParam, group(axis), value * kDegToRad, high * kDegToRad);
+            break;
+        case AxisSetting::DRIVE_SPEED:
+            kTable.setParam(id, param(dParamVel, group(axis)), value * kDegToRad);
+            break;
+        case AxisSetting::DRIVE_FORCE:
+            kTable.setParam(id, param(dParamFMax, group(axis)), value);
+            break;
     }
-    // The suspension shares the stops' stiffness.
-    if (kTable.suspension) {
-        kTable.setParam(id, dParamSuspensionERP, stopERP(kd));
-        kTable.setParam(id, dParamSuspensionCFM, stopCFM(kd));
-    }
-    Kind::setKd(kd);
 }
 
+// ODE aborts on a rate query of a motor that has lost its bodies.
 template <typename Kind>
-void ODEAngularJoint<Kind>::setKs(float ks) {
-    if (!Joint::checkCoefficient(kTable.setKs, "Stop bounce", ks)) {
-        return;
+float ODEAngularJoint<Kind>::readMotion(AxisReading what, int axis) {
+    const bool angle = what == AxisReading::POSITION;
+    if (angle && axis >= kTable.measuredAngles) {
+        logError(kTable.names.getAngle,
+                 "Cannot get axis " + std::to_string(axis) + " angle from ODE");
+        return 0.0f;
     }
-    writeBounce(driven(), kTable.setParam, kTable.limitedAxes, ks);
-    Kind::setKs(ks);
+    if (!hasBody(driven())) {
+        return 0.0f;
+    }
+    const dReal value =
+        angle ? kTable.angle(driven(), group(axis)) : kTable.angleRate(driven(), group(axis));
+    return static_cast<float>(value) * kRadToDeg;
 }
 
 template <typename Kind>
 void ODEAngularJoint<Kind>::updateBreakState() {
     this->reportLoad(measureLoad(this->getBreakMode()));
-}
-
-template <typename Kind>
-void ODEAngularJoint<Kind>::setAxisLimits(float low, float high, int axis) {
-    if (!Joint::checkLimits(kTable.setAxisLimits, low, high, axis)) {
-        return;
-    }
-    // A kind with one limited axis takes limits given for any axis on it.
-    const int limited =
-        kTable.limitedAxes == 1 ? 0 : (axis >= 0 && axis < kTable.limitedAxes ? axis : -1);
-    if (limited >= 0) {
-        writeStops(driven(), kTable.setParam, group(limited), low * kDegToRad, high * kDegToRad);
-    }
-    Kind::setAxisLimits(low, high, axis);
-}
-
-template <typename Kind>
-float ODEAngularJoint<Kind>::getAngle(int axis) {
-    const int k = kindAxis(axis);
-    if (k >= kTable.measuredAngles) {
-        logError(kTable.getAngle, "Cannot get axis " + std::to_string(axis) + " angle from ODE");
-        return 0.0f;
-    }
-    if (k < 0 || !hasBody(driven())) {
-        return 0.0f;
-    }
-    return static_cast<float>(kTable.angle(driven(), group(k))) * kRadToDeg;
-}
-
-// ODE aborts on a rate query of a motor that has lost its bodies.
-template <typename Kind>
-float ODEAngularJoint<Kind>::getAngleSpeed(int axis) {
-    const int k = kindAxis(axis);
-    if (k < 0 || !hasBody(driven())) {
-        return 0.0f;
-    }
-    return static_cast<float>(kTable.angleRate(driven(), group(k))) * kRadToDeg;
-}
-
-template <typename Kind>
-void ODEAngularJoint<Kind>::setAxisDriveSpeed(int axis, float speed) {
-    const int k = kindAxis(axis);
-    if (k >= 0 && Joint::checkDriveSpeed(kTable.setAxisDriveSpeed, speed, axis)) {
-        kTable.setParam(driven(), param(dParamVel, group(k)), speed * kDegToRad);
-    }
-}
-
-template <typename Kind>
-void ODEAngularJoint<Kind>::setAxisDriveForce(int axis, float maxForce) {
-    const int k = kindAxis(axis);
-    if (k >= 0 && Joint::checkDriveValue(kTable.setAxisDriveForce, "Drive force", maxForce, axis)) {
-        kTable.setParam(driven(), param(dParamFMax, group(k)), maxForce);
-    }
 }
 
 template <typename Kind>
@@ -318,7 +251,7 @@ Point3 ODEAngularJoint<Kind>::getAnchor() const {
 
 template <typename Kind>
 Vec3 ODEAngularJoint<Kind>::getWorldAxis(int axis) const {
-    if (axis < 0 || axis >= kTable.axisCount || !hasBody(driven())) {
+    if (axis < 0 || axis >= this->getNumAxes() || !hasBody(driven())) {
         return Kind::getWorldAxis(axis);
     }
     // With the bodies swapped, ODE's first axis is the layer's last.

@@ -2,29 +2,17 @@
 
 #include <ode/ode.h>
 
+#include "pelk/joints/JointNames.h"
+
 namespace pelk {
 
-// How a kind of joint whose axes turn (hinge, hinge-2, universal, ball) is
-// built and driven through ODE's calls, and the names its messages go under.
-// The kinds differ only in these values and in how they give ODE their axes
-// (ODEAngularJoint).
+// Through which of ODE's calls a kind of joint whose axes turn (hinge,
+// hinge-2, universal, ball) is built, driven and read. The kinds differ only
+// in these values and in how they give ODE their axes (ODEAngularJoint).
 struct ODEAxisTable {
     using VectorGetter = void (*)(dJointID, dVector3);
 
-    // The kind's functions as its messages name them.
-    const char* constructor;
-    const char* setKd;
-    const char* setKs;
-    const char* setAxisLimits;
-    const char* getAngle;
-    const char* setAxisDriveSpeed;
-    const char* setAxisDriveForce;
-    // The kind's axes (1 to 3); a kind of one axis takes every axis index as
-    // that axis.
-    int axisCount;
-    // How many of the first axes have stops and bounce (the hinge-2's axle
-    // turns freely, and its steering takes limits given for either axis).
-    int limitedAxes;
+    JointNames names;
     // How many of the first axes ODE reports an angle for (not the hinge-2's
     // axle).
     int measuredAngles;
