@@ -45,10 +45,7 @@ void BulletAngularJoint<Kind>::build(BulletHost& simulator, Solid* s1, Solid* s2
         freeAxis(kTable.dof[i]);
     }
     AxisJoint<Kind>::setKd(0.5f);
-    for (int i = 0; i < this->limitedAxes(); ++i) {
-        writeBounce(kTable.dof[i], 0.5f);
-    }
-    Kind::setKs(0.5f);
+    AxisJoint<Kind>::setKs(0.5f);
 }
 
 template <typename Kind>

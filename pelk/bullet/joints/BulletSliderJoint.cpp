@@ -15,8 +15,7 @@ BulletSliderJoint::BulletSliderJoint(BulletHost& simulator, Solid* s1, Solid* s2
     attach(simulator, s1, s2, jointFrame(frameOrigin(s1, s2), getAxis(0), Vec3()));
     freeAxis(kSlide);
     AxisJoint<SliderJoint>::setKd(0.5f);
-    writeBounce(kSlide, 0.5f);
-    SliderJoint::setKs(0.5f);
+    AxisJoint<SliderJoint>::setKs(0.5f);
 }
 
 void BulletSliderJoint::writeSetting(AxisSetting what, int /*axis*/, float value, float high) {

@@ -178,8 +178,7 @@ void ODEAngularJoint<Kind>::build(dWorldID world, Solid* s1, Solid* s2, const Po
     setAxes(world);
     writeFudgeFactor(driven(), kTable.setParam, this->getNumAxes());
     AxisJoint<Kind>::setKd(0.5f);
-    writeBounce(driven(), kTable.setParam, this->limitedAxes(), 0.5f);
-    Kind::setKs(0.5f);
+    AxisJoint<Kind>::setKs(0.5f);
     watchFeedback();
 }
 

@@ -13,8 +13,7 @@ ODESliderJoint::ODESliderJoint(dWorldID world, Solid* s1, Solid* s2, const Vec3&
     dJointSetSliderAxis(joint, a.x, a.y, a.z);
     writeFudgeFactor(joint, dJointSetSliderParam, 1);
     AxisJoint<SliderJoint>::setKd(0.5f);
-    writeBounce(joint, dJointSetSliderParam, 1, 0.5f);
-    SliderJoint::setKs(0.5f);
+    AxisJoint<SliderJoint>::setKs(0.5f);
     watchFeedback();
 }
 
