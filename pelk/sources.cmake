@@ -2,225 +2,91 @@
 # (which compiles them itself with its instrumentation). Each list is one
 # build target: the engine-neutral core, each backend, and the factory that
 # picks a backend (the only file outside a backend that knows both engines).
-set(PELK_PUBLIC_HEADERS
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/pelk.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/Blueprint.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/BlueprintChecker.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/BlueprintInstance.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/BlueprintManager.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/BlueprintSaver.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/Diagnostic.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/JointData.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/SaveReport.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/ShapeData.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/SolidData.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/blueprint/SolidEntry.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/debug/DebugColour.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/debug/DebugDraw.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/debug/DebugDrawFlags.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/debug/StepStatistics.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/joints/BallJoint.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/joints/FixedJoint.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/joints/Hinge2Joint.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/joints/HingeJoint.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/joints/Joint.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/joints/SliderJoint.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/joints/UniversalJoint.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/log/Log.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/log/LogRecord.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/log/SourceLocation.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/math/AngleBetween.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/math/AngleUnits.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/math/Matrix44.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/math/Point3.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/math/Quaternion.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/math/Vec3.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/motors/Motor.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/motors/ServoMode.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/motors/ServoMotor.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/motors/SpringKind.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/motors/SpringMotor.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/state/EngineState.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/state/RecorderPart.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/state/RestoreReport.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/state/SimulatorClock.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/state/SimulatorState.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/state/StateRecorder.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/CompactHeap.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/ContactEvent.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/DestructionListener.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/Material.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/PhysicsEngine.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/PhysicsListener.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/RayHit.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/RootSpace.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/Simulator.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/SimulatorOptions.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/Solid.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/SolverQuality.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/Space.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/StepListener.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/ThreadCount.h
-    ${CMAKE_CURRENT_LIST_DIR}/include/pelk/world/TimedForce.h)
 
-set(PELK_CORE_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/math/AngleBetween.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/math/Matrix44.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/math/Orientation.h
-    ${CMAKE_CURRENT_LIST_DIR}/math/Point3.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/world/CompactHeap.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/world/EngineSimulator.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/world/EngineSimulator.h
-    ${CMAKE_CURRENT_LIST_DIR}/world/EngineSolid.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/world/EngineSolid.h
-    ${CMAKE_CURRENT_LIST_DIR}/world/PhysicsEngine.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/world/RootSpace.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/world/SimulatorOptions.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/world/Solid.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/world/ThreadCount.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/joints/Joint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/motors/JointServoMotor.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/motors/JointServoMotor.h
-    ${CMAKE_CURRENT_LIST_DIR}/motors/ServoMotor.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/motors/SpringMotor.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/blueprint/Blueprint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/blueprint/BlueprintChecker.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/blueprint/BlueprintDocument.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/blueprint/BlueprintDocument.h
-    ${CMAKE_CURRENT_LIST_DIR}/blueprint/BlueprintKeywords.h
-    ${CMAKE_CURRENT_LIST_DIR}/blueprint/BlueprintManager.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/blueprint/BlueprintRules.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/blueprint/BlueprintRules.h
-    ${CMAKE_CURRENT_LIST_DIR}/blueprint/BlueprintSchema.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/blueprint/BlueprintSchema.h
-    ${CMAKE_CURRENT_LIST_DIR}/blueprint/CheckFindings.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/blueprint/CheckFindings.h
-    ${CMAKE_CURRENT_LIST_DIR}/blueprint/Diagnostic.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/blueprint/ReaderFindings.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/blueprint/ReaderFindings.h
-    ${CMAKE_CURRENT_LIST_DIR}/blueprint/ValueKey.h
-    ${CMAKE_CURRENT_LIST_DIR}/blueprint/writer/BlueprintEdits.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/blueprint/writer/BlueprintEdits.h
-    ${CMAKE_CURRENT_LIST_DIR}/blueprint/writer/BlueprintSaver.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/blueprint/writer/BlueprintText.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/blueprint/writer/BlueprintText.h
-    ${CMAKE_CURRENT_LIST_DIR}/blueprint/writer/ElementValues.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/blueprint/writer/ElementValues.h
-    ${CMAKE_CURRENT_LIST_DIR}/xml/NearestWord.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/xml/NearestWord.h
-    ${CMAKE_CURRENT_LIST_DIR}/xml/XmlNesting.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/xml/XmlNesting.h
-    ${CMAKE_CURRENT_LIST_DIR}/xml/XmlPath.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/xml/XmlPath.h
-    ${CMAKE_CURRENT_LIST_DIR}/xml/XmlSpans.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/xml/XmlSpans.h
-    ${CMAKE_CURRENT_LIST_DIR}/state/SimulatorCapture.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/state/SimulatorState.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/state/StateRecorder.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/debug/DebugDraw.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/debug/DebugGeometry.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/debug/DebugGeometry.h
-    ${CMAKE_CURRENT_LIST_DIR}/debug/SimulatorDebugDraw.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/log/Log.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/log/LogLocator.h
-    ${CMAKE_CURRENT_LIST_DIR}/log/LogScope.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/log/LogScope.h
-    ${CMAKE_CURRENT_LIST_DIR}/log/MessageText.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/log/MessageText.h
-    ${CMAKE_CURRENT_LIST_DIR}/rules/ContactDecision.h
-    ${CMAKE_CURRENT_LIST_DIR}/rules/ContactPush.h
-    ${CMAKE_CURRENT_LIST_DIR}/rules/ContactRule.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/rules/ContactRule.h
-    ${CMAKE_CURRENT_LIST_DIR}/rules/ContactSide.h
-    ${CMAKE_CURRENT_LIST_DIR}/rules/ContactSurface.h
-    ${CMAKE_CURRENT_LIST_DIR}/rules/Finite.h
-    ${CMAKE_CURRENT_LIST_DIR}/rules/JointAxis.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/rules/JointAxis.h
-    ${CMAKE_CURRENT_LIST_DIR}/rules/ShapeInput.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/rules/ShapeInput.h
-    ${CMAKE_CURRENT_LIST_DIR}/rules/SimulatorInput.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/rules/SimulatorInput.h
-    ${CMAKE_CURRENT_LIST_DIR}/rules/SolidInput.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/rules/SolidInput.h
-    ${CMAKE_CURRENT_LIST_DIR}/rules/SolverIterations.h)
+# Appends the files named after `folder` (a folder below this file's) to the list
+# `var`.
+function(pelk_files var folder)
+    list(TRANSFORM ARGN PREPEND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${folder}/)
+    set(${var} ${${var}} ${ARGN} PARENT_SCOPE)
+endfunction()
 
-set(PELK_ODE_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEBodyRecord.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEIdleRule.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEServoMotor.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEServoMotor.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEShapeData.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESimulator.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESimulator.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESimulatorJoints.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESimulatorState.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESolid.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESolid.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpace.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpace.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpaceKind.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEThreadPool.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEThreadPool.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODESpaceKind.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEState.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEState.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/ODEWorldShare.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/index/Bounds.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/index/BoundsTree.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/index/BoundsTree.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/index/ODEIndexEntry.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/index/ODEShapeIndex.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/index/ODEShapeIndex.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEBallJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEBallJoint.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEFixedJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEFixedJoint.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEHinge2Joint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEHinge2Joint.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEHingeJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEHingeJoint.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEJoint.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODESliderJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODESliderJoint.h
-    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEUniversalJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ode/joints/ODEUniversalJoint.h)
+set(PELK_PUBLIC_HEADERS)
+pelk_files(PELK_PUBLIC_HEADERS include/pelk pelk.h)
+pelk_files(PELK_PUBLIC_HEADERS include/pelk/blueprint
+    Blueprint.h BlueprintChecker.h BlueprintInstance.h BlueprintManager.h BlueprintSaver.h
+    Diagnostic.h JointData.h SaveReport.h ShapeData.h SolidData.h SolidEntry.h)
+pelk_files(PELK_PUBLIC_HEADERS include/pelk/debug
+    DebugColour.h DebugDraw.h DebugDrawFlags.h StepStatistics.h)
+pelk_files(PELK_PUBLIC_HEADERS include/pelk/joints
+    BallJoint.h FixedJoint.h Hinge2Joint.h HingeJoint.h Joint.h SliderJoint.h UniversalJoint.h)
+pelk_files(PELK_PUBLIC_HEADERS include/pelk/log Log.h LogRecord.h SourceLocation.h)
+pelk_files(PELK_PUBLIC_HEADERS include/pelk/math
+    AngleBetween.h AngleUnits.h Matrix44.h Point3.h Quaternion.h Vec3.h)
+pelk_files(PELK_PUBLIC_HEADERS include/pelk/motors
+    Motor.h ServoMode.h ServoMotor.h SpringKind.h SpringMotor.h)
+pelk_files(PELK_PUBLIC_HEADERS include/pelk/state
+    EngineState.h RecorderPart.h RestoreReport.h SimulatorClock.h SimulatorState.h StateRecorder.h)
+pelk_files(PELK_PUBLIC_HEADERS include/pelk/world
+    CompactHeap.h ContactEvent.h DestructionListener.h Material.h PhysicsEngine.h PhysicsListener.h
+    RayHit.h RootSpace.h Simulator.h SimulatorOptions.h Solid.h SolverQuality.h Space.h
+    StepListener.h ThreadCount.h TimedForce.h)
 
-set(PELK_BULLET_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletConvert.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletHost.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletMass.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletMass.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletShape.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletShape.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSimulator.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSimulator.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSimulatorJoints.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSimulatorQueries.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSimulatorState.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSleepRule.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSolid.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSolid.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletSpace.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletState.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletState.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletWorld.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/BulletWorld.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/contacts/BulletContactRules.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/contacts/BulletContactRules.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/contacts/BulletContactSolver.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/contacts/BulletRayContacts.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/contacts/BulletRayContacts.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletAngularJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletAngularJoint.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletAxisTable.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletFixedJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletFixedJoint.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletJoint.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletJointLink.h
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletSliderJoint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/bullet/joints/BulletSliderJoint.h)
+set(PELK_CORE_SOURCES)
+pelk_files(PELK_CORE_SOURCES math
+    AngleBetween.cpp Identity.h Matrix44.cpp Orientation.h Point3.cpp)
+pelk_files(PELK_CORE_SOURCES world
+    CompactHeap.cpp EngineSimulator.cpp EngineSimulator.h EngineSolid.cpp EngineSolid.h
+    PhysicsEngine.cpp RootSpace.cpp SimulatorOptions.cpp Solid.cpp ThreadCount.cpp)
+pelk_files(PELK_CORE_SOURCES joints
+    AxisJoint.cpp AxisJoint.h AxisSetting.h Joint.cpp JointNames.cpp JointNames.h)
+pelk_files(PELK_CORE_SOURCES motors
+    JointServoMotor.cpp JointServoMotor.h ServoMotor.cpp SpringMotor.cpp)
+pelk_files(PELK_CORE_SOURCES blueprint
+    Blueprint.cpp BlueprintChecker.cpp BlueprintDocument.cpp BlueprintDocument.h
+    BlueprintKeywords.h BlueprintManager.cpp BlueprintRules.cpp BlueprintRules.h
+    BlueprintSchema.cpp BlueprintSchema.h CheckFindings.cpp CheckFindings.h Diagnostic.cpp
+    ReaderFindings.cpp ReaderFindings.h ValueKey.h)
+pelk_files(PELK_CORE_SOURCES blueprint/writer
+    BlueprintEdits.cpp BlueprintEdits.h BlueprintSaver.cpp BlueprintText.cpp BlueprintText.h
+    ElementValues.cpp ElementValues.h)
+pelk_files(PELK_CORE_SOURCES xml
+    NearestWord.cpp NearestWord.h XmlNesting.cpp XmlNesting.h XmlPath.cpp XmlPath.h XmlSpans.cpp
+    XmlSpans.h)
+pelk_files(PELK_CORE_SOURCES state SimulatorCapture.cpp SimulatorState.cpp StateRecorder.cpp)
+pelk_files(PELK_CORE_SOURCES debug
+    DebugDraw.cpp DebugGeometry.cpp DebugGeometry.h SimulatorDebugDraw.cpp)
+pelk_files(PELK_CORE_SOURCES log
+    Log.cpp LogLocator.h LogScope.cpp LogScope.h MessageText.cpp MessageText.h)
+pelk_files(PELK_CORE_SOURCES rules
+    ContactDecision.h ContactPush.h ContactRule.cpp ContactRule.h ContactSide.h ContactSurface.h
+    Finite.h JointAxis.cpp JointAxis.h ShapeInput.cpp ShapeInput.h SimulatorInput.cpp
+    SimulatorInput.h SolidInput.cpp SolidInput.h SolverIterations.h)
 
-set(PELK_FACTORY_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/factory/CreateSimulator.cpp)
+set(PELK_ODE_SOURCES)
+pelk_files(PELK_ODE_SOURCES ode
+    ODEBodyRecord.h ODEIdleRule.h ODEServoMotor.cpp ODEServoMotor.h ODEShapeData.h ODESimulator.cpp
+    ODESimulator.h ODESimulatorJoints.cpp ODESimulatorState.cpp ODESolid.cpp ODESolid.h
+    ODESpace.cpp ODESpace.h ODESpaceKind.cpp ODEThreadPool.cpp ODEThreadPool.h ODESpaceKind.h
+    ODEState.cpp ODEState.h ODEWorldShare.h)
+pelk_files(PELK_ODE_SOURCES ode/index
+    Bounds.h BoundsTree.cpp BoundsTree.h ODEIndexEntry.h ODEShapeIndex.cpp ODEShapeIndex.h)
+pelk_files(PELK_ODE_SOURCES ode/joints
+    ODEAngularJoint.cpp ODEAngularJoint.h ODEAxisTable.h ODEFixedJoint.cpp ODEFixedJoint.h
+    ODEJoint.cpp ODEJoint.h ODESliderJoint.cpp ODESliderJoint.h)
+
+set(PELK_BULLET_SOURCES)
+pelk_files(PELK_BULLET_SOURCES bullet
+    BulletConvert.h BulletHost.h BulletMass.cpp BulletMass.h BulletShape.cpp BulletShape.h
+    BulletSimulator.cpp BulletSimulator.h BulletSimulatorJoints.cpp BulletSimulatorQueries.cpp
+    BulletSimulatorState.cpp BulletSleepRule.h BulletSolid.cpp BulletSolid.h BulletSpace.h
+    BulletState.cpp BulletState.h BulletWorld.cpp BulletWorld.h)
+pelk_files(PELK_BULLET_SOURCES bullet/contacts
+    BulletContactRules.cpp BulletContactRules.h BulletContactSolver.h BulletRayContacts.cpp
+    BulletRayContacts.h)
+pelk_files(PELK_BULLET_SOURCES bullet/joints
+    BulletAngularJoint.cpp BulletAngularJoint.h BulletAxisTable.h BulletFixedJoint.cpp
+    BulletFixedJoint.h BulletJoint.cpp BulletJoint.h BulletJointLink.h BulletSliderJoint.cpp
+    BulletSliderJoint.h)
+
+set(PELK_FACTORY_SOURCES)
+pelk_files(PELK_FACTORY_SOURCES factory CreateSimulator.cpp)

@@ -6,24 +6,27 @@
 
 namespace pelk {
 
-void Blueprint::addSolid(const SolidData& data) {
-    if (solids_.count(data.name) != 0) {
-        logWarning(
-            "pelk::Blueprint::addSolid",
-            "Solid " + data.name + " already exists in Blueprint " + name_ + "; ignoring Solid");
-        return;
+namespace {
+
+// Adds an entry under its name; a name already taken keeps its entry, and
+// the new one is ignored with a warning under `where`.
+template <typename Data>
+void addNamed(std::map<std::string, Data>& entries, const Data& data, const char* where,
+              const std::string& kind, const std::string& blueprint) {
+    if (!entries.emplace(data.name, data).second) {
+        logWarning(where, kind + " " + data.name + " already exists in Blueprint " + blueprint +
+                              "; ignoring " + kind);
     }
-    solids_.emplace(data.name, data);
+}
+
+}  // namespace
+
+void Blueprint::addSolid(const SolidData& data) {
+    addNamed(solids_, data, "pelk::Blueprint::addSolid", "Solid", name_);
 }
 
 void Blueprint::addJoint(const JointData& data) {
-    if (joints_.count(data.name) != 0) {
-        logWarning(
-            "pelk::Blueprint::addJoint",
-            "Joint " + data.name + " already exists in Blueprint " + name_ + "; ignoring Joint");
-        return;
-    }
-    joints_.emplace(data.name, data);
+    addNamed(joints_, data, "pelk::Blueprint::addJoint", "Joint", name_);
 }
 
 std::string Blueprint::addPlacedSolid(const std::string& stem, const SolidData& data) {

@@ -7,6 +7,7 @@
 #include "pelk/log/MessageText.h"
 #include "pelk/rules/Finite.h"
 #include "pelk/rules/JointAxis.h"
+#include "pelk/rules/ShapeInput.h"
 
 namespace pelk {
 
@@ -77,18 +78,7 @@ bool sizesUsable(const ShapeData& shape) {
 }
 
 bool hasZeroSize(const ShapeData& shape) {
-    switch (shape.type) {
-        case BOX_SHAPE:
-            return shape.dimensions.x == 0.0f || shape.dimensions.y == 0.0f ||
-                   shape.dimensions.z == 0.0f;
-        case SPHERE_SHAPE:
-        case CAPSULE_SHAPE:
-            return shape.radius == 0.0f;
-        case RAY_SHAPE:
-            return shape.length == 0.0f;
-        default:
-            return false;
-    }
+    return shape.type == RAY_SHAPE ? shape.length == 0.0f : hasZeroExtent(shape);
 }
 
 bool hasMass(ShapeType type) {

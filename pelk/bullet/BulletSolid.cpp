@@ -9,6 +9,7 @@
 #include "pelk/bullet/BulletSpace.h"
 #include "pelk/bullet/joints/BulletJointLink.h"
 #include "pelk/log/Log.h"
+#include "pelk/math/Identity.h"
 #include "pelk/math/Orientation.h"
 #include "pelk/rules/Finite.h"
 #include "pelk/rules/ShapeInput.h"
@@ -17,16 +18,6 @@
 namespace pelk {
 
 namespace {
-
-bool isIdentity(const Matrix44& m) {
-    const Matrix44 identity;
-    for (int i = 0; i < 16; ++i) {
-        if (m.data()[i] != identity.data()[i]) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Bullet computes in float, where the depth of a shape bigger than the world
 // the layer allows turns a contact's impulse infinite.
@@ -51,7 +42,7 @@ bool hasMass(ShapeType type) {
 
 BulletSolid::BulletSolid(BulletHost& simulator, const BulletSpace* space, bool isStatic,
                          float linearDamping, float angularDamping, const Matrix44& transform)
-    : EngineSolid(isStatic, linearDamping, angularDamping),
+    : EngineSolid("pelk::BulletSolid", isStatic, linearDamping, angularDamping),
       simulator_(simulator),
       space_(space),
       body_(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &simulator.getEmptyShape())) {
@@ -278,10 +269,6 @@ bool BulletSolid::getBounds(Point3& low, Point3& high) const {
     return found;
 }
 
-Quaternion BulletSolid::getOrientation() const {
-    return orientationOf(getTransform());
-}
-
 void BulletSolid::addBox(const Vec3& dimensions, const Matrix44& offset, const Material& m) {
     const char* where = "pelk::BulletSolid::addBox";
     if (!checkSize(where, dimensions.x) || !checkSize(where, dimensions.y) ||
@@ -482,82 +469,41 @@ void BulletSolid::applyDamping() {
     body_.setDamping(bulletDamping(getLinearDamping()), bulletDamping(getAngularDamping()));
 }
 
-void BulletSolid::setBodyLinearVelocity(const Vec3& v) {
-    if (isStatic()) {
-        return;
-    }
-    if (!isFinite(v)) {
-        warnNonFinite("pelk::BulletSolid::setBodyLinearVelocity", "velocity");
-        return;
-    }
-    body_.setLinearVelocity(body_.getWorldTransform().getBasis() * toBullet(v));
-    noteStateChange();
+bool BulletSolid::hasMovingBody() const {
+    return !isStatic();
 }
 
-Vec3 BulletSolid::getBodyLinearVelocity() const {
-    if (isStatic()) {
-        return Vec3();
+void BulletSolid::writeVelocity(Velocity which, const Vec3& v) {
+    const btMatrix3x3& basis = body_.getWorldTransform().getBasis();
+    switch (which) {
+        case Velocity::BODY_LINEAR:
+            body_.setLinearVelocity(basis * toBullet(v));
+            break;
+        case Velocity::BODY_ANGULAR:
+            body_.setAngularVelocity(basis * toBullet(v) * kDegToRad);
+            break;
+        case Velocity::WORLD_LINEAR:
+            body_.setLinearVelocity(toBullet(v));
+            break;
+        case Velocity::WORLD_ANGULAR:
+            body_.setAngularVelocity(toBullet(v) * kDegToRad);
+            break;
     }
-    return toVec3(body_.getWorldTransform().getBasis().transpose() * body_.getLinearVelocity());
 }
 
-void BulletSolid::setBodyAngularVelocity(const Vec3& w) {
-    if (isStatic()) {
-        return;
+Vec3 BulletSolid::readVelocity(Velocity which) const {
+    const btMatrix3x3& basis = body_.getWorldTransform().getBasis();
+    switch (which) {
+        case Velocity::BODY_LINEAR:
+            return toVec3(basis.transpose() * body_.getLinearVelocity());
+        case Velocity::BODY_ANGULAR:
+            return toVec3(basis.transpose() * body_.getAngularVelocity()) * kRadToDeg;
+        case Velocity::WORLD_LINEAR:
+            return toVec3(body_.getLinearVelocity());
+        case Velocity::WORLD_ANGULAR:
+            return toVec3(body_.getAngularVelocity()) * kRadToDeg;
     }
-    if (!isFinite(w)) {
-        warnNonFinite("pelk::BulletSolid::setBodyAngularVelocity", "velocity");
-        return;
-    }
-    body_.setAngularVelocity(body_.getWorldTransform().getBasis() * toBullet(w) * kDegToRad);
-    noteStateChange();
-}
-
-Vec3 BulletSolid::getBodyAngularVelocity() const {
-    if (isStatic()) {
-        return Vec3();
-    }
-    const btVector3 w =
-        body_.getWorldTransform().getBasis().transpose() * body_.getAngularVelocity();
-    return toVec3(w) * kRadToDeg;
-}
-
-void BulletSolid::setWorldLinearVelocity(const Vec3& v) {
-    if (isStatic()) {
-        return;
-    }
-    if (!isFinite(v)) {
-        warnNonFinite("pelk::BulletSolid::setWorldLinearVelocity", "velocity");
-        return;
-    }
-    body_.setLinearVelocity(toBullet(v));
-    noteStateChange();
-}
-
-Vec3 BulletSolid::getWorldLinearVelocity() const {
-    if (isStatic()) {
-        return Vec3();
-    }
-    return toVec3(body_.getLinearVelocity());
-}
-
-void BulletSolid::setWorldAngularVelocity(const Vec3& w) {
-    if (isStatic()) {
-        return;
-    }
-    if (!isFinite(w)) {
-        warnNonFinite("pelk::BulletSolid::setWorldAngularVelocity", "velocity");
-        return;
-    }
-    body_.setAngularVelocity(toBullet(w) * kDegToRad);
-    noteStateChange();
-}
-
-Vec3 BulletSolid::getWorldAngularVelocity() const {
-    if (isStatic()) {
-        return Vec3();
-    }
-    return toVec3(body_.getAngularVelocity()) * kRadToDeg;
+    return Vec3();
 }
 
 void BulletSolid::setPosition(float x, float y, float z) {
@@ -599,14 +545,6 @@ void BulletSolid::detachJoints() {
         // Detaching takes the joint off the lists of both its solids.
         joints_.back()->detach();
     }
-}
-
-bool BulletSolid::recordInQuery(int stamp) {
-    if (queryStamp_ == stamp) {
-        return false;
-    }
-    queryStamp_ = stamp;
-    return true;
 }
 
 void BulletSolid::applyForceToEngine(const TimedForce& f) {

@@ -39,7 +39,6 @@ public:
     void setSpace(Space* space) override;
     void setAsleep(bool sleep) override;
     bool isAsleep() const override;
-    Quaternion getOrientation() const override;
 
     void addBox(const Vec3& dimensions, const Matrix44& offset, const Material& m) override;
     void addSphere(float radius, const Matrix44& offset, const Material& m) override;
@@ -52,15 +51,6 @@ public:
     bool getWorldShape(std::size_t index, ShapeData& shape) const override;
     bool getBounds(Point3& low, Point3& high) const override;
     float getMass() const override { return static_cast<float>(getBodyMass()); }
-
-    void setBodyLinearVelocity(const Vec3& v) override;
-    Vec3 getBodyLinearVelocity() const override;
-    void setBodyAngularVelocity(const Vec3& w) override;
-    Vec3 getBodyAngularVelocity() const override;
-    void setWorldLinearVelocity(const Vec3& v) override;
-    Vec3 getWorldLinearVelocity() const override;
-    void setWorldAngularVelocity(const Vec3& w) override;
-    Vec3 getWorldAngularVelocity() const override;
 
     using EngineSolid::setPosition;
     void setPosition(float x, float y, float z) override;
@@ -100,16 +90,15 @@ public:
     static bool worldRay(const BulletShape& ray, btVector3& from, btVector3& to);
     void forgetJoint(BulletJointLink* joint);
 
-    // Marks the solid as found by the touching-solids query numbered stamp;
-    // true the first time for that query.
-    bool recordInQuery(int stamp);
-
     // Bullet's damping per second for the layer's damping rate: Bullet
     // scales velocities by (1 - d)^dt, the layer's rate r by e^(-r dt).
     static float bulletDamping(float rate);
 
 protected:
     void applyForceToEngine(const TimedForce& force) override;
+    bool hasMovingBody() const override;
+    void writeVelocity(Velocity which, const Vec3& v) override;
+    Vec3 readVelocity(Velocity which) const override;
 
 private:
     void addBodyShape(std::unique_ptr<BulletShape> shape);
@@ -133,7 +122,6 @@ private:
     std::vector<BulletJointLink*> joints_;
     BulletMass mass_;
     int numRays_ = 0;
-    int queryStamp_ = 0;
 };
 
 }  // namespace pelk

@@ -52,6 +52,11 @@ Joint::Joint(Solid* s1, Solid* s2, const Vec3& axis0, const Vec3& axis1, const V
       solid2(s2),
       axes{normalisedAxis(axis0, 0), normalisedAxis(axis1, 1), normalisedAxis(axis2, 2)} {}
 
+Joint::Joint(const char* where, Solid* s1, Solid* s2, const Vec3& axis0, const Vec3& axis1)
+    : Joint(s1, s2, axis0, axis1, Vec3{1.0f, 0.0f, 0.0f}) {
+    separateAxes(where, 0, 1);
+}
+
 void Joint::setKd(float newKd) {
     if (checkCoefficient("pelk::Joint::setKd", "Stop stiffness", newKd)) {
         kd = newKd;

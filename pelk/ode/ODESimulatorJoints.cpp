@@ -3,12 +3,9 @@
 // in one of ODE's checks, or build a joint that constrains nothing.
 #include "pelk/ode/ODESimulator.h"
 #include "pelk/ode/ODESolid.h"
-#include "pelk/ode/joints/ODEBallJoint.h"
+#include "pelk/ode/joints/ODEAngularJoint.h"
 #include "pelk/ode/joints/ODEFixedJoint.h"
-#include "pelk/ode/joints/ODEHinge2Joint.h"
-#include "pelk/ode/joints/ODEHingeJoint.h"
 #include "pelk/ode/joints/ODESliderJoint.h"
-#include "pelk/ode/joints/ODEUniversalJoint.h"
 #include "pelk/rules/SimulatorInput.h"
 
 namespace pelk {

@@ -7,6 +7,7 @@
 
 #include "pelk/log/Log.h"
 #include "pelk/math/AngleUnits.h"
+#include "pelk/math/Identity.h"
 #include "pelk/math/Orientation.h"
 #include "pelk/ode/ODESpace.h"
 #include "pelk/rules/Finite.h"
@@ -16,6 +17,14 @@
 namespace pelk {
 
 namespace {
+
+// ODE's call for each kind of force, in the order of ForceKind: a force or
+// torque alone, then a force at a point.
+using Push = void (*)(dBodyID, dReal, dReal, dReal);
+using PushAt = void (*)(dBodyID, dReal, dReal, dReal, dReal, dReal, dReal);
+const Push kPushes[] = {dBodyAddRelForce, dBodyAddForce, dBodyAddRelTorque, dBodyAddTorque};
+const PushAt kPushesAt[] = {dBodyAddRelForceAtRelPos, dBodyAddRelForceAtPos, dBodyAddForceAtRelPos,
+                            dBodyAddForceAtPos};
 
 void toODERotation(const Matrix44& m, dMatrix3 r) {
     for (int row = 0; row < 3; ++row) {
@@ -48,16 +57,6 @@ void placeGeom(dGeomID geom, const Matrix44& pose) {
     dGeomSetPosition(geom, pose[12], pose[13], pose[14]);
 }
 
-bool isIdentity(const Matrix44& m) {
-    const Matrix44 identity;
-    for (int i = 0; i < 16; ++i) {
-        if (m.data()[i] != identity.data()[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 Vec3 toVec3(const dReal* v) {
     return Vec3(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
 }
@@ -71,18 +70,16 @@ Matrix44 rayFrame(const Point3& origin, const Vec3& direction) {
     const Vec3 x = normalised(cross(helper, z));
     const Vec3 y = cross(z, x);
     Matrix44 m;
-    m[0] = x.x;
-    m[1] = x.y;
-    m[2] = x.z;
-    m[4] = y.x;
-    m[5] = y.y;
-    m[6] = y.z;
-    m[8] = z.x;
-    m[9] = z.y;
-    m[10] = z.z;
-    m[12] = origin.x;
-    m[13] = origin.y;
-    m[14] = origin.z;
+    // The axes are the first three columns, the origin the last.
+    auto setColumn = [&m](int c, float a, float b, float d) {
+        m[4 * c] = a;
+        m[4 * c + 1] = b;
+        m[4 * c + 2] = d;
+    };
+    setColumn(0, x.x, x.y, x.z);
+    setColumn(1, y.x, y.y, y.z);
+    setColumn(2, z.x, z.y, z.z);
+    setColumn(3, origin.x, origin.y, origin.z);
     return m;
 }
 
@@ -181,7 +178,7 @@ Matrix44 geomPose(dGeomID geom) {
 ODESolid::ODESolid(dWorldID world, dSpaceID space, bool isStatic, float linearDamping,
                    float angularDamping, const Matrix44& transform, ODEShapeIndex* index,
                    ODEWorldShare* share)
-    : EngineSolid(isStatic, linearDamping, angularDamping),
+    : EngineSolid("pelk::ODESolid", isStatic, linearDamping, angularDamping),
       world_(world),
       space_(space),
       share_(share),
@@ -497,10 +494,6 @@ bool ODESolid::isAsleep() const {
     return body_ == nullptr || dBodyIsEnabled(body_) == 0;
 }
 
-Quaternion ODESolid::getOrientation() const {
-    return orientationOf(getTransform());
-}
-
 void ODESolid::addBox(const Vec3& dimensions, const Matrix44& offset, const Material& m) {
     const char* where = "pelk::ODESolid::addBox";
     if (!checkShapeSize(where, dimensions.x) || !checkShapeSize(where, dimensions.y) ||
@@ -728,90 +721,34 @@ float ODESolid::getMass() const {
     return static_cast<float>(mass.mass);
 }
 
-void ODESolid::setBodyLinearVelocity(const Vec3& v) {
-    if (body_ == nullptr) {
-        return;
-    }
-    if (!isFinite(v)) {
-        warnNonFinite("pelk::ODESolid::setBodyLinearVelocity", "velocity");
+bool ODESolid::hasMovingBody() const {
+    return body_ != nullptr;
+}
+
+void ODESolid::writeVelocity(Velocity which, const Vec3& v) {
+    const bool linear = which == Velocity::BODY_LINEAR || which == Velocity::WORLD_LINEAR;
+    const auto set = linear ? dBodySetLinearVel : dBodySetAngularVel;
+    if (which == Velocity::WORLD_LINEAR || which == Velocity::WORLD_ANGULAR) {
+        const Vec3 u = linear ? v : v * kDegToRad;
+        set(body_, u.x, u.y, u.z);
         return;
     }
     dVector3 w;
     dBodyVectorToWorld(body_, v.x, v.y, v.z, w);
-    dBodySetLinearVel(body_, w[0], w[1], w[2]);
-    noteStateChange();
+    const dReal scale = linear ? 1.0f : kDegToRad;
+    set(body_, w[0] * scale, w[1] * scale, w[2] * scale);
 }
 
-Vec3 ODESolid::getBodyLinearVelocity() const {
-    if (body_ == nullptr) {
-        return Vec3();
+Vec3 ODESolid::readVelocity(Velocity which) const {
+    const bool linear = which == Velocity::BODY_LINEAR || which == Velocity::WORLD_LINEAR;
+    const dReal* v = linear ? dBodyGetLinearVel(body_) : dBodyGetAngularVel(body_);
+    Vec3 result = toVec3(v);
+    if (which == Velocity::BODY_LINEAR || which == Velocity::BODY_ANGULAR) {
+        dVector3 b;
+        dBodyVectorFromWorld(body_, v[0], v[1], v[2], b);
+        result = toVec3(b);
     }
-    const dReal* v = dBodyGetLinearVel(body_);
-    dVector3 b;
-    dBodyVectorFromWorld(body_, v[0], v[1], v[2], b);
-    return toVec3(b);
-}
-
-void ODESolid::setBodyAngularVelocity(const Vec3& w) {
-    if (body_ == nullptr) {
-        return;
-    }
-    if (!isFinite(w)) {
-        warnNonFinite("pelk::ODESolid::setBodyAngularVelocity", "velocity");
-        return;
-    }
-    dVector3 world;
-    dBodyVectorToWorld(body_, w.x, w.y, w.z, world);
-    dBodySetAngularVel(body_, world[0] * kDegToRad, world[1] * kDegToRad, world[2] * kDegToRad);
-    noteStateChange();
-}
-
-Vec3 ODESolid::getBodyAngularVelocity() const {
-    if (body_ == nullptr) {
-        return Vec3();
-    }
-    const dReal* w = dBodyGetAngularVel(body_);
-    dVector3 b;
-    dBodyVectorFromWorld(body_, w[0], w[1], w[2], b);
-    return toVec3(b) * kRadToDeg;
-}
-
-void ODESolid::setWorldLinearVelocity(const Vec3& v) {
-    if (body_ == nullptr) {
-        return;
-    }
-    if (!isFinite(v)) {
-        warnNonFinite("pelk::ODESolid::setWorldLinearVelocity", "velocity");
-        return;
-    }
-    dBodySetLinearVel(body_, v.x, v.y, v.z);
-    noteStateChange();
-}
-
-Vec3 ODESolid::getWorldLinearVelocity() const {
-    if (body_ == nullptr) {
-        return Vec3();
-    }
-    return toVec3(dBodyGetLinearVel(body_));
-}
-
-void ODESolid::setWorldAngularVelocity(const Vec3& w) {
-    if (body_ == nullptr) {
-        return;
-    }
-    if (!isFinite(w)) {
-        warnNonFinite("pelk::ODESolid::setWorldAngularVelocity", "velocity");
-        return;
-    }
-    dBodySetAngularVel(body_, w.x * kDegToRad, w.y * kDegToRad, w.z * kDegToRad);
-    noteStateChange();
-}
-
-Vec3 ODESolid::getWorldAngularVelocity() const {
-    if (body_ == nullptr) {
-        return Vec3();
-    }
-    return toVec3(dBodyGetAngularVel(body_)) * kRadToDeg;
+    return linear ? result : result * kRadToDeg;
 }
 
 void ODESolid::setPosition(float x, float y, float z) {
@@ -868,14 +805,6 @@ void ODESolid::setFiniteRotationAxis(float x, float y, float z) {
     dBodySetFiniteRotationAxis(body_, x, y, z);
 }
 
-bool ODESolid::recordInQuery(int stamp) {
-    if (queryStamp_ == stamp) {
-        return false;
-    }
-    queryStamp_ = stamp;
-    return true;
-}
-
 void ODESolid::applyForceToEngine(const TimedForce& f) {
     if (body_ == nullptr) {
         return;
@@ -886,31 +815,11 @@ void ODESolid::applyForceToEngine(const TimedForce& f) {
     }
     const Vec3& v = f.vector;
     const Point3& p = f.point;
-    switch (f.kind) {
-        case BODY_FORCE:
-            dBodyAddRelForce(body_, v.x, v.y, v.z);
-            break;
-        case WORLD_FORCE:
-            dBodyAddForce(body_, v.x, v.y, v.z);
-            break;
-        case BODY_TORQUE:
-            dBodyAddRelTorque(body_, v.x, v.y, v.z);
-            break;
-        case WORLD_TORQUE:
-            dBodyAddTorque(body_, v.x, v.y, v.z);
-            break;
-        case BODY_FORCE_AT_BODY_POINT:
-            dBodyAddRelForceAtRelPos(body_, v.x, v.y, v.z, p.x, p.y, p.z);
-            break;
-        case BODY_FORCE_AT_WORLD_POINT:
-            dBodyAddRelForceAtPos(body_, v.x, v.y, v.z, p.x, p.y, p.z);
-            break;
-        case WORLD_FORCE_AT_BODY_POINT:
-            dBodyAddForceAtRelPos(body_, v.x, v.y, v.z, p.x, p.y, p.z);
-            break;
-        case WORLD_FORCE_AT_WORLD_POINT:
-            dBodyAddForceAtPos(body_, v.x, v.y, v.z, p.x, p.y, p.z);
-            break;
+    const int kind = f.kind;
+    if (kind >= BODY_FORCE && kind <= WORLD_TORQUE) {
+        kPushes[kind](body_, v.x, v.y, v.z);
+    } else if (kind >= BODY_FORCE_AT_BODY_POINT && kind <= WORLD_FORCE_AT_WORLD_POINT) {
+        kPushesAt[kind - BODY_FORCE_AT_BODY_POINT](body_, v.x, v.y, v.z, p.x, p.y, p.z);
     }
 }
 

@@ -39,7 +39,6 @@ public:
     void setSpace(Space* space) override;
     void setAsleep(bool sleep) override;
     bool isAsleep() const override;
-    Quaternion getOrientation() const override;
 
     void addBox(const Vec3& dimensions, const Matrix44& offset, const Material& m) override;
     void addSphere(float radius, const Matrix44& offset, const Material& m) override;
@@ -53,15 +52,6 @@ public:
     bool getBounds(Point3& low, Point3& high) const override;
     float getMass() const override;
 
-    void setBodyLinearVelocity(const Vec3& v) override;
-    Vec3 getBodyLinearVelocity() const override;
-    void setBodyAngularVelocity(const Vec3& w) override;
-    Vec3 getBodyAngularVelocity() const override;
-    void setWorldLinearVelocity(const Vec3& v) override;
-    Vec3 getWorldLinearVelocity() const override;
-    void setWorldAngularVelocity(const Vec3& w) override;
-    Vec3 getWorldAngularVelocity() const override;
-
     using EngineSolid::setPosition;
     void setPosition(float x, float y, float z) override;
     void shiftMassCenter(const Vec3& d) override;
@@ -74,10 +64,6 @@ public:
     dBodyID getBodyID() const { return body_; }
     dSpaceID getSpaceID() const { return space_; }
     const std::vector<ODEShapeData*>& getShapes() const { return shapes_; }
-
-    // Marks the solid as found by the touching-solids query numbered stamp;
-    // true the first time for that query.
-    bool recordInQuery(int stamp);
 
     // Wakes a sleeping body; an awake one is left alone, so that its idle
     // count goes on.
@@ -111,6 +97,9 @@ public:
 
 protected:
     void applyForceToEngine(const TimedForce& force) override;
+    bool hasMovingBody() const override;
+    void writeVelocity(Velocity which, const Vec3& v) override;
+    Vec3 readVelocity(Velocity which) const override;
 
 private:
     static void bodyMoved(dBodyID body);
@@ -143,7 +132,6 @@ private:
     mutable bool rotationSet_ = true;
     std::vector<ODEShapeData*> shapes_;
     ODEShapeIndex* index_;
-    int queryStamp_ = 0;
     // What the shape index keeps of this solid: its shapes and its place in
     // the index's list of moved solids.
     ODEIndexEntry indexEntry_{&shapes_, -1};

@@ -21,4 +21,17 @@ bool checkShapeInput(const char* where, const Matrix44& offset, const Material& 
     return true;
 }
 
+bool hasZeroExtent(const ShapeData& shape) {
+    switch (shape.type) {
+        case BOX_SHAPE:
+            return shape.dimensions.x == 0.0f || shape.dimensions.y == 0.0f ||
+                   shape.dimensions.z == 0.0f;
+        case SPHERE_SHAPE:
+        case CAPSULE_SHAPE:
+            return shape.radius == 0.0f;
+        default:
+            return false;
+    }
+}
+
 }  // namespace pelk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pelk/blueprint/ShapeData.h"
 #include "pelk/math/Matrix44.h"
 #include "pelk/world/Material.h"
 
@@ -10,5 +11,9 @@ namespace pelk {
 // finite material. On a failure it reports why under `where` and returns
 // false; the solid then ignores the shape.
 bool checkShapeInput(const char* where, const Matrix44& offset, const Material& m);
+
+// Whether a box, sphere or capsule has a size of zero (false for the other
+// kinds).
+bool hasZeroExtent(const ShapeData& shape);
 
 }  // namespace pelk

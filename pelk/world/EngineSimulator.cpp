@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
+#include <type_traits>
 
 #include "pelk/blueprint/Blueprint.h"
 #include "pelk/joints/Joint.h"
@@ -30,6 +31,21 @@ constexpr float kFallbackStepSize = 0.01f;
 
 bool isUsableStepSize(float stepSize) {
     return isFinite(stepSize) && stepSize > 0.0f;
+}
+
+const char* const kSpeedLimitRule = "Speed limit must be a finite, non-negative number";
+
+bool isUsableSpeedLimit(float speed) {
+    return isFinite(speed) && speed >= 0.0f;
+}
+
+// A setting that breaks its rule leaves the current value, with a warning
+// under `where` that states the rule.
+bool acceptSetting(bool usable, const char* where, const char* rule) {
+    if (!usable) {
+        logWarning(where, std::string(rule) + "; keeping the current one");
+    }
+    return usable;
 }
 
 // Removes the element at index by moving the last one into its place.
@@ -147,30 +163,24 @@ void EngineSimulator::releaseResources() {
 }
 
 void EngineSimulator::setStepSize(float stepSize) {
-    if (!isUsableStepSize(stepSize)) {
-        logWarning("pelk::Simulator::setStepSize",
-                   "Step size must be a positive number; keeping the current one");
-        return;
+    if (acceptSetting(isUsableStepSize(stepSize), "pelk::Simulator::setStepSize",
+                      "Step size must be a positive number")) {
+        stepSize_ = stepSize;
     }
-    stepSize_ = stepSize;
 }
 
 void EngineSimulator::setMaxLinearSpeed(float speed) {
-    if (!isFinite(speed) || speed < 0.0f) {
-        logWarning("pelk::Simulator::setMaxLinearSpeed",
-                   "Speed limit must be a finite, non-negative number; keeping the current one");
-        return;
+    if (acceptSetting(isUsableSpeedLimit(speed), "pelk::Simulator::setMaxLinearSpeed",
+                      kSpeedLimitRule)) {
+        maxLinearSpeed_ = speed;
     }
-    maxLinearSpeed_ = speed;
 }
 
 void EngineSimulator::setMaxAngularSpeed(float speed) {
-    if (!isFinite(speed) || speed < 0.0f) {
-        logWarning("pelk::Simulator::setMaxAngularSpeed",
-                   "Speed limit must be a finite, non-negative number; keeping the current one");
-        return;
+    if (acceptSetting(isUsableSpeedLimit(speed), "pelk::Simulator::setMaxAngularSpeed",
+                      kSpeedLimitRule)) {
+        maxAngularSpeed_ = speed;
     }
-    maxAngularSpeed_ = speed;
 }
 
 void EngineSimulator::advance(float elapsed) {
@@ -485,10 +495,11 @@ void EngineSimulator::limitVelocities(Solid* s) {
     }
 }
 
-void EngineSimulator::destroyMotorsDrivingJoint(Joint* j) {
+template <typename Drives>
+void EngineSimulator::destroyMotorsThat(Drives drives) {
     size_t p = 0;
     while (p < motors_.size()) {
-        if (motors_[p]->drivesJoint(j)) {
+        if (drives(*motors_[p])) {
             Motor* motor = motors_[p];
             swapRemove(motors_, p);
             ++stateVersion_;
@@ -499,21 +510,15 @@ void EngineSimulator::destroyMotorsDrivingJoint(Joint* j) {
     }
 }
 
+void EngineSimulator::destroyMotorsDrivingJoint(Joint* j) {
+    destroyMotorsThat([j](const Motor& motor) { return motor.drivesJoint(j); });
+}
+
 void EngineSimulator::destroySolid(Solid* s) {
     if (s == nullptr) {
         return;
     }
-    size_t p = 0;
-    while (p < motors_.size()) {
-        if (motors_[p]->drivesSolid(s)) {
-            Motor* motor = motors_[p];
-            swapRemove(motors_, p);
-            ++stateVersion_;
-            delete motor;
-        } else {
-            ++p;
-        }
-    }
+    destroyMotorsThat([s](const Motor& motor) { return motor.drivesSolid(s); });
     // Searched from the newest: short-lived solids (a fire's probes) are
     // found at once however many solids the world holds.
     if (std::find(solids_.rbegin(), solids_.rend(), s) == solids_.rend()) {
@@ -677,37 +682,27 @@ void EngineSimulator::destroyAllObjects() {
     deleteAllFromBack(spaces_);
 }
 
-void EngineSimulator::registerSolid(Solid* s) {
-    if (s != nullptr) {
-        s->serial_ = nextSerial_++;
-        s->stateVersion_ = &stateVersion_;
-        solids_.push_back(s);
-        ++stateVersion_;
+// Solids, joints and motors are numbered in the order they are made; solids
+// and motors also count their own changes in the state version. Spaces are
+// neither.
+template <typename T>
+void EngineSimulator::enlist(std::vector<T*>& list, T* object) {
+    if (object == nullptr) {
+        return;
     }
+    if constexpr (std::is_same_v<T, Joint>) {
+        object->serial = nextSerial_++;
+    } else if constexpr (!std::is_same_v<T, Space>) {
+        object->serial_ = nextSerial_++;
+        object->stateVersion_ = &stateVersion_;
+    }
+    list.push_back(object);
+    ++stateVersion_;
 }
 
-void EngineSimulator::registerJoint(Joint* j) {
-    if (j != nullptr) {
-        j->serial = nextSerial_++;
-        joints_.push_back(j);
-        ++stateVersion_;
-    }
-}
-
-void EngineSimulator::registerMotor(Motor* m) {
-    if (m != nullptr) {
-        m->serial_ = nextSerial_++;
-        m->stateVersion_ = &stateVersion_;
-        motors_.push_back(m);
-        ++stateVersion_;
-    }
-}
-
-void EngineSimulator::registerSpace(Space* s) {
-    if (s != nullptr) {
-        spaces_.push_back(s);
-        ++stateVersion_;
-    }
-}
+template void EngineSimulator::enlist(std::vector<Solid*>& list, Solid* object);
+template void EngineSimulator::enlist(std::vector<Joint*>& list, Joint* object);
+template void EngineSimulator::enlist(std::vector<Motor*>& list, Motor* object);
+template void EngineSimulator::enlist(std::vector<Space*>& list, Space* object);
 
 }  // namespace pelk

@@ -136,16 +136,22 @@ protected:
     void destroyAllObjects();
 
     // Null is never registered.
-    void registerSolid(Solid* s);
-    void registerJoint(Joint* j);
-    void registerMotor(Motor* m);
-    void registerSpace(Space* s);
+    void registerSolid(Solid* s) { enlist(solids_, s); }
+    void registerJoint(Joint* j) { enlist(joints_, j); }
+    void registerMotor(Motor* m) { enlist(motors_, m); }
+    void registerSpace(Space* s) { enlist(spaces_, s); }
 
     // Records without reaching the engine (used by engine construction).
     void recordSleepTendency(float s) { sleepTendency_ = s; }
     void recordSolverQuality(SolverQuality q) { solverQuality_ = q; }
 
 private:
+    // order but for the moved last one.
+    template <typename Drives>
+    void destroyMotorsThat(Drives drives);
+    // Adds an object to its list; a change to what a captured state holds.
+    template <typename T>
+    void enlist(std::vector<T*>& list, T* object);
     void pushPendingPoses();
     void stepOnce();
     // Counts the step just made and tells the step listener.

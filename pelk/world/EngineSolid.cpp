@@ -1,5 +1,10 @@
 #include "pelk/world/EngineSolid.h"
 
+#include <string>
+
+#include "pelk/math/Orientation.h"
+#include "pelk/rules/Finite.h"
+#include "pelk/rules/SolidInput.h"
 #include "pelk/world/PhysicsListener.h"
 #include "pelk/world/TimedForce.h"
 
@@ -12,6 +17,66 @@ void EngineSolid::setTransform(const Matrix44& m) {
 
 void EngineSolid::setPosition(const Point3& p) {
     setPosition(p.x, p.y, p.z);
+}
+
+Quaternion EngineSolid::getOrientation() const {
+    return orientationOf(getTransform());
+}
+
+void EngineSolid::setVelocity(Velocity which, const Vec3& v, const char* function) {
+    if (!hasMovingBody()) {
+        return;
+    }
+    if (!isFinite(v)) {
+        warnNonFinite((std::string(engineClass_) + "::" + function).c_str(), "velocity");
+        return;
+    }
+    writeVelocity(which, v);
+    noteStateChange();
+}
+
+Vec3 EngineSolid::getVelocity(Velocity which) const {
+    return hasMovingBody() ? readVelocity(which) : Vec3();
+}
+
+void EngineSolid::setBodyLinearVelocity(const Vec3& v) {
+    setVelocity(Velocity::BODY_LINEAR, v, "setBodyLinearVelocity");
+}
+
+Vec3 EngineSolid::getBodyLinearVelocity() const {
+    return getVelocity(Velocity::BODY_LINEAR);
+}
+
+void EngineSolid::setBodyAngularVelocity(const Vec3& w) {
+    setVelocity(Velocity::BODY_ANGULAR, w, "setBodyAngularVelocity");
+}
+
+Vec3 EngineSolid::getBodyAngularVelocity() const {
+    return getVelocity(Velocity::BODY_ANGULAR);
+}
+
+void EngineSolid::setWorldLinearVelocity(const Vec3& v) {
+    setVelocity(Velocity::WORLD_LINEAR, v, "setWorldLinearVelocity");
+}
+
+Vec3 EngineSolid::getWorldLinearVelocity() const {
+    return getVelocity(Velocity::WORLD_LINEAR);
+}
+
+void EngineSolid::setWorldAngularVelocity(const Vec3& w) {
+    setVelocity(Velocity::WORLD_ANGULAR, w, "setWorldAngularVelocity");
+}
+
+Vec3 EngineSolid::getWorldAngularVelocity() const {
+    return getVelocity(Velocity::WORLD_ANGULAR);
+}
+
+bool EngineSolid::recordInQuery(int stamp) {
+    if (queryStamp_ == stamp) {
+        return false;
+    }
+    queryStamp_ = stamp;
+    return true;
 }
 
 void EngineSolid::recordPosition(float x, float y, float z) {

@@ -8,8 +8,7 @@
 
 #include "pelk/joints/Joint.h"
 #include "pelk/ode/ODEShapeData.h"
-#include "pelk/ode/joints/ODEBallJoint.h"
-#include "pelk/ode/joints/ODEHingeJoint.h"
+#include "pelk/ode/joints/ODEAngularJoint.h"
 #include "pelk/world/PhysicsListener.h"
 #include "support/ODETestSupport.h"
 #include "support/PelkTestSupport.h"

@@ -10,7 +10,7 @@
 
 #include "JointScene.h"
 #include "ODEJointAccess.h"
-#include "pelk/ode/joints/ODEBallJoint.h"
+#include "pelk/ode/joints/ODEAngularJoint.h"
 
 namespace pelk {
 namespace {

@@ -7,7 +7,7 @@
 #include "pelk/bullet/joints/BulletJoint.h"
 #include "pelk/ode/ODESimulator.h"
 #include "pelk/ode/ODESolid.h"
-#include "pelk/ode/joints/ODEBallJoint.h"
+#include "pelk/ode/joints/ODEAngularJoint.h"
 #include "pelk/ode/joints/ODEJoint.h"
 
 namespace pelktest {

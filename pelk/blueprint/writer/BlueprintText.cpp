@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "pelk/blueprint/BlueprintKeywords.h"
+#include "pelk/math/Identity.h"
 #include "pelk/xml/XmlSpans.h"
 
 namespace pelk {
@@ -20,16 +21,6 @@ std::string attribute(const std::string& name, const std::string& value, char qu
 
 std::string numberAttribute(const std::string& name, float value, char quote) {
     return attribute(name, blueprintNumber(value), quote);
-}
-
-bool isIdentity(const Matrix44& m) {
-    const Matrix44 identity;
-    for (int i = 0; i < 16; ++i) {
-        if (m[i] != identity[i]) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool sameMaterial(const Material& a, const Material& b) {

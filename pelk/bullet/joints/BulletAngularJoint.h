@@ -2,10 +2,7 @@
 
 #include "pelk/bullet/joints/BulletAxisTable.h"
 #include "pelk/bullet/joints/BulletJoint.h"
-#include "pelk/joints/BallJoint.h"
-#include "pelk/joints/Hinge2Joint.h"
-#include "pelk/joints/HingeJoint.h"
-#include "pelk/joints/UniversalJoint.h"
+#include "pelk/joints/AxisJoint.h"
 #include "pelk/math/Point3.h"
 #include "pelk/math/Vec3.h"
 
@@ -16,34 +13,27 @@ namespace pelk {
 // solid 2 the last axis. What each kind frees, limits and drives is its
 // table (kTable, one per kind in the source file).
 template <typename Kind>
-class BulletAngularJoint : public BulletJoint, public Kind {
+class BulletAngularJoint : public BulletJoint, public AxisJoint<Kind> {
 public:
     // axes: the kind's own axes, as its constructor takes them.
     template <typename... Axes>
     BulletAngularJoint(BulletHost& simulator, Solid* s1, Solid* s2, const Point3& anchor,
                        const Axes&... axes)
-        : Kind(s1, s2, axes...) {
+        : AxisJoint<Kind>(kTable.names, s1, s2, axes...) {
         build(simulator, s1, s2, anchor);
     }
     ~BulletAngularJoint() override = default;
 
-    void setKd(float kd) override;
-    void setKs(float ks) override;
     void updateBreakState() override;
-    void setAxisLimits(float low, float high, int axis) override;
-    float getAngle(int axis) override;
-    float getAngleSpeed(int axis) override;
-    void setAxisDriveSpeed(int axis, float speed) override;
-    void setAxisDriveForce(int axis, float maxForce) override;
     Point3 getAnchor() const override;
     Vec3 getWorldAxis(int axis) const override;
 
 private:
     static const BulletAxisTable kTable;
 
+    void writeSetting(AxisSetting what, int axis, float value, float high) override;
+    float readMotion(AxisReading what, int axis) override;
     void build(BulletHost& simulator, Solid* s1, Solid* s2, const Point3& anchor);
-    // The kind's axis an axis index means, or -1 for none.
-    static int kindAxis(int axis);
 };
 
 using BulletHingeJoint = BulletAngularJoint<HingeJoint>;

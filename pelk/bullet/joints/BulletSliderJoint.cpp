@@ -6,66 +6,46 @@ namespace pelk {
 
 namespace {
 constexpr int kSlide = 0;  // linear x
+
+const JointNames kNames("BulletSliderJoint");
 }  // namespace
 
 BulletSliderJoint::BulletSliderJoint(BulletHost& simulator, Solid* s1, Solid* s2, const Vec3& axis)
-    : SliderJoint(s1, s2, axis) {
+    : AxisJoint<SliderJoint>(kNames, s1, s2, axis) {
     attach(simulator, s1, s2, jointFrame(frameOrigin(s1, s2), getAxis(0), Vec3()));
     freeAxis(kSlide);
-    BulletSliderJoint::setKd(0.5f);
-    writeBounce(kSlide, 0.5f);
-    SliderJoint::setKs(0.5f);
+    AxisJoint<SliderJoint>::setKd(0.5f);
+    AxisJoint<SliderJoint>::setKs(0.5f);
 }
 
-void BulletSliderJoint::setKd(float kd) {
-    if (!checkCoefficient("pelk::BulletSliderJoint::setKd", "Stop stiffness", kd)) {
-        return;
+void BulletSliderJoint::writeSetting(AxisSetting what, int /*axis*/, float value, float high) {
+    switch (what) {
+        case AxisSetting::STIFFNESS:
+            writeStopCoefficients(kSlide, value);
+            writeDriveSoftness(kSlide, value);
+            break;
+        case AxisSetting::BOUNCE:
+            writeBounce(kSlide, value);
+            break;
+        case AxisSetting::LIMITS:
+            // Bullet measures solid 2 from solid 1: the limits turn round.
+            setStops(kSlide, -high, -value);
+            break;
+        case AxisSetting::DRIVE_SPEED:
+            writeDriveSpeed(kSlide, value);
+            break;
+        case AxisSetting::DRIVE_FORCE:
+            writeDriveForce(kSlide, value);
+            break;
     }
-    writeStopCoefficients(kSlide, kd);
-    writeDriveSoftness(kSlide, kd);
-    SliderJoint::setKd(kd);
 }
 
-void BulletSliderJoint::setKs(float ks) {
-    if (!checkCoefficient("pelk::BulletSliderJoint::setKs", "Stop bounce", ks)) {
-        return;
-    }
-    writeBounce(kSlide, ks);
-    SliderJoint::setKs(ks);
+float BulletSliderJoint::readMotion(AxisReading what, int /*axis*/) {
+    return what == AxisReading::POSITION ? slide(0) : slideRate(0);
 }
 
 void BulletSliderJoint::updateBreakState() {
     reportLoad(measureLoad(getBreakMode()));
-}
-
-void BulletSliderJoint::setAxisLimits(float low, float high, int axis) {
-    if (!checkLimits("pelk::BulletSliderJoint::setAxisLimits", low, high, axis)) {
-        return;
-    }
-    // Bullet measures solid 2 from solid 1: the limits turn round.
-    setStops(kSlide, -high, -low);
-    SliderJoint::setAxisLimits(low, high, axis);
-}
-
-float BulletSliderJoint::getSlideDistance(int /*axis*/) {
-    return slide(0);
-}
-
-float BulletSliderJoint::getSlideSpeed(int /*axis*/) {
-    return slideRate(0);
-}
-
-void BulletSliderJoint::setAxisDriveSpeed(int axis, float speed) {
-    if (checkDriveSpeed("pelk::BulletSliderJoint::setAxisDriveSpeed", speed, axis)) {
-        writeDriveSpeed(kSlide, speed);
-    }
-}
-
-void BulletSliderJoint::setAxisDriveForce(int axis, float maxForce) {
-    if (checkDriveValue("pelk::BulletSliderJoint::setAxisDriveForce", "Drive force", maxForce,
-                        axis)) {
-        writeDriveForce(kSlide, maxForce);
-    }
 }
 
 Vec3 BulletSliderJoint::getWorldAxis(int axis) const {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "pelk/ode/ODEShapeData.h"
+#include "pelk/rules/ShapeInput.h"
 
 namespace pelk {
 
@@ -62,19 +63,7 @@ bool aabbsOverlap(dGeomID g1, dGeomID g2) {
 // narrow phase stops the program on some of them (a ray against a sphere of
 // radius 0). The queries leave them out wherever they are.
 bool ODEShapeIndex::hasNoSize(const ODEShapeData& shape) {
-    if (shape.transformGeom != nullptr) {
-        return false;
-    }
-    switch (shape.type) {
-        case BOX_SHAPE:
-            return shape.dimensions.x == 0.0f || shape.dimensions.y == 0.0f ||
-                   shape.dimensions.z == 0.0f;
-        case SPHERE_SHAPE:
-        case CAPSULE_SHAPE:
-            return shape.radius == 0.0f;
-        default:
-            return false;
-    }
+    return shape.transformGeom == nullptr && hasZeroExtent(shape);
 }
 
 void ODEShapeIndex::add(ODEShapeData* shape) {

@@ -48,11 +48,12 @@ Point3 ODEJoint::readAnchor(VectorGetter get, const Point3& fallback) const {
 }
 
 Vec3 ODEJoint::readAxis(VectorGetter get, const Vec3& fallback) const {
-    if (!hasBody(joint)) {
-        return fallback;
-    }
+    return hasBody(joint) ? readAxis(joint, get) : fallback;
+}
+
+Vec3 ODEJoint::readAxis(dJointID id, VectorGetter get) const {
     dVector3 v;
-    get(joint, v);
+    get(id, v);
     return odeAxis(
         Vec3(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])));
 }

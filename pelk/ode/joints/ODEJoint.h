@@ -61,6 +61,8 @@ protected:
     // Axes are turned back the way odeAxis turned them.
     Point3 readAnchor(VectorGetter get, const Point3& fallback) const;
     Vec3 readAxis(VectorGetter get, const Vec3& fallback) const;
+    // An axis of `id`, which must have a body.
+    Vec3 readAxis(dJointID id, VectorGetter get) const;
 
     // Starts reporting feedback; the last step of every construction.
     void watchFeedback();

@@ -2,65 +2,52 @@
 
 namespace pelk {
 
+namespace {
+const JointNames kNames("ODESliderJoint");
+}  // namespace
+
 ODESliderJoint::ODESliderJoint(dWorldID world, Solid* s1, Solid* s2, const Vec3& axis)
-    : SliderJoint(s1, s2, axis) {
+    : AxisJoint<SliderJoint>(kNames, s1, s2, axis) {
     attach(dJointCreateSlider(world, nullptr), s1, s2);
     const Vec3 a = odeAxis(getAxis(0));
     dJointSetSliderAxis(joint, a.x, a.y, a.z);
     writeFudgeFactor(joint, dJointSetSliderParam, 1);
-    ODESliderJoint::setKd(0.5f);
-    writeBounce(joint, dJointSetSliderParam, 1, 0.5f);
-    SliderJoint::setKs(0.5f);
+    AxisJoint<SliderJoint>::setKd(0.5f);
+    AxisJoint<SliderJoint>::setKs(0.5f);
     watchFeedback();
 }
 
-void ODESliderJoint::setKd(float kd) {
-    if (!checkCoefficient("pelk::ODESliderJoint::setKd", "Stop stiffness", kd)) {
-        return;
+void ODESliderJoint::writeSetting(AxisSetting what, int /*axis*/, float value, float high) {
+    switch (what) {
+        case AxisSetting::STIFFNESS:
+            writeStopCoefficients(joint, dJointSetSliderParam, 1, value);
+            break;
+        case AxisSetting::BOUNCE:
+            writeBounce(joint, dJointSetSliderParam, 1, value);
+            break;
+        case AxisSetting::LIMITS:
+            writeStops(joint, dJointSetSliderParam, 0, value, high);
+            break;
+        case AxisSetting::DRIVE_SPEED:
+            dJointSetSliderParam(joint, dParamVel, value);
+            break;
+        case AxisSetting::DRIVE_FORCE:
+            dJointSetSliderParam(joint, dParamFMax, value);
+            break;
     }
-    writeStopCoefficients(joint, dJointSetSliderParam, 1, kd);
-    SliderJoint::setKd(kd);
 }
 
-void ODESliderJoint::setKs(float ks) {
-    if (!checkCoefficient("pelk::ODESliderJoint::setKs", "Stop bounce", ks)) {
-        return;
+// ODE's slider queries dereference the first body without checking it.
+float ODESliderJoint::readMotion(AxisReading what, int /*axis*/) {
+    if (!hasBody(joint)) {
+        return 0.0f;
     }
-    writeBounce(joint, dJointSetSliderParam, 1, ks);
-    SliderJoint::setKs(ks);
+    return static_cast<float>(what == AxisReading::POSITION ? dJointGetSliderPosition(joint)
+                                                            : dJointGetSliderPositionRate(joint));
 }
 
 void ODESliderJoint::updateBreakState() {
     reportLoad(measureLoad(getBreakMode()));
-}
-
-void ODESliderJoint::setAxisLimits(float low, float high, int axis) {
-    if (!checkLimits("pelk::ODESliderJoint::setAxisLimits", low, high, axis)) {
-        return;
-    }
-    writeStops(joint, dJointSetSliderParam, 0, low, high);
-    SliderJoint::setAxisLimits(low, high, axis);
-}
-
-// ODE's slider queries dereference the first body without checking it.
-float ODESliderJoint::getSlideDistance(int /*axis*/) {
-    return hasBody(joint) ? static_cast<float>(dJointGetSliderPosition(joint)) : 0.0f;
-}
-
-float ODESliderJoint::getSlideSpeed(int /*axis*/) {
-    return hasBody(joint) ? static_cast<float>(dJointGetSliderPositionRate(joint)) : 0.0f;
-}
-
-void ODESliderJoint::setAxisDriveSpeed(int axis, float speed) {
-    if (checkDriveSpeed("pelk::ODESliderJoint::setAxisDriveSpeed", speed, axis)) {
-        dJointSetSliderParam(joint, dParamVel, speed);
-    }
-}
-
-void ODESliderJoint::setAxisDriveForce(int axis, float maxForce) {
-    if (checkDriveValue("pelk::ODESliderJoint::setAxisDriveForce", "Drive force", maxForce, axis)) {
-        dJointSetSliderParam(joint, dParamFMax, maxForce);
-    }
 }
 
 Vec3 ODESliderJoint::getWorldAxis(int axis) const {

@@ -11,9 +11,7 @@ namespace pelk {
 class Hinge2Joint : public Joint {
 public:
     Hinge2Joint(Solid* s1, Solid* s2, const Vec3& axis0, const Vec3& axis1)
-        : Joint(s1, s2, axis0, axis1, Vec3{1.0f, 0.0f, 0.0f}) {
-        separateAxes("pelk::Hinge2Joint::Hinge2Joint", 0, 1);
-    }
+        : Joint("pelk::Hinge2Joint::Hinge2Joint", s1, s2, axis0, axis1) {}
     ~Hinge2Joint() override = default;
 
     JointType getType() const override { return HINGE2_JOINT; }

@@ -92,6 +92,11 @@ public:
     void wakeSolids();
 
 protected:
+    // A kind of two axes (universal, hinge-2), whose engines derive a third
+    // direction from them: axis 1 is separated from axis 0 (separateAxes),
+    // with any warning under `where`.
+    Joint(const char* where, Solid* s1, Solid* s2, const Vec3& axis0, const Vec3& axis1);
+
     static bool isAxisIndex(int axis) { return axis >= 0 && axis <= 2; }
 
     // The checks behind setKd, setKs, setAxisLimits and the drives, shared with

@@ -11,9 +11,7 @@ namespace pelk {
 class UniversalJoint : public Joint {
 public:
     UniversalJoint(Solid* s1, Solid* s2, const Vec3& axis0, const Vec3& axis1)
-        : Joint(s1, s2, axis0, axis1, Vec3{1.0f, 0.0f, 0.0f}) {
-        separateAxes("pelk::UniversalJoint::UniversalJoint", 0, 1);
-    }
+        : Joint("pelk::UniversalJoint::UniversalJoint", s1, s2, axis0, axis1) {}
     ~UniversalJoint() override = default;
 
     JointType getType() const override { return UNIVERSAL_JOINT; }
