@@ -195,7 +195,8 @@ int DemoFrameListener::movementDirection() const {
     if (isKeyDown(KC_W)) {
         return Player::FORWARD;
     }
-    if (isKeyDown(KC_S)) {
+    // Ctrl+S saves the world: it does not walk.
+    if (isKeyDown(KC_S) && !isKeyDown(KC_LCONTROL) && !isKeyDown(KC_RCONTROL)) {
         return Player::BACKWARD;
     }
     return Player::NONE;
