@@ -210,6 +210,7 @@ protected:
         bool present = false;
         bool isStatic = false;
         std::vector<float> pose;
+        float density = 0.0F;
     };
 
     WorldLook look(const std::string& name) const {
@@ -221,13 +222,17 @@ protected:
         if (solid != nullptr) {
             w.isStatic = solid->isStatic();
             w.pose = poseOf(solid);
+            pelk::ShapeData shape;
+            if (solid->getWorldShape(0, shape)) {
+                w.density = shape.material.density;
+            }
         }
         return w;
     }
 
     static bool same(const WorldLook& a, const WorldLook& b) {
         if (a.solids != b.solids || a.joints != b.joints || a.present != b.present ||
-            a.isStatic != b.isStatic || a.pose.size() != b.pose.size()) {
+            a.isStatic != b.isStatic || a.pose.size() != b.pose.size() || a.density != b.density) {
             return false;
         }
         for (size_t i = 0; i < a.pose.size(); ++i) {
@@ -410,6 +415,18 @@ TEST_F(EditingAppTest, EveryEditIsUndoneAndRedone) {
              e.deleteSelected();
          },
          "Undone: delete chainLink2 (its 2 joints stay gone)", "Redone: delete chainLink2", 2},
+        {"move and turn", "crate1",
+         [](WorldEditor& e, PhysicalEntity* solid) {
+             e.select(solid);
+             e.moveSelected(poseAt(2.0F, 4.0F, 6.0F, 30.0F));
+         },
+         "Undone: move crate1", "Redone: move crate1", 0},
+        {"material", "crate1",
+         [](WorldEditor& e, PhysicalEntity* solid) {
+             e.select(solid);
+             e.changeSelectedMaterial(pelk::Material(0.5F, 0.25F, 0.75F, 3.0F));
+         },
+         "Undone: change crate1", "Redone: change crate1", 0},
     };
     for (const UndoCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -428,6 +445,7 @@ TEST_F(EditingAppTest, EveryEditIsUndoneAndRedone) {
         EXPECT_TRUE(same(look(c.solid), before)) << "undone again";
         press({KC_LCONTROL, KC_Y});
     }
+    EXPECT_EQ(editor->getHistory().getSize(), cases.size());
     for (size_t i = 0; i < cases.size(); ++i) {
         press({KC_LCONTROL, KC_Z});
     }
@@ -575,7 +593,7 @@ TEST_F(EditingAppTest, AFailedSaveSaysWhyAndLeavesTheFile) {
     EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
 }
 
-TEST_F(EditingAppTest, ThePaletteAndTheOutlineShow) {
+TEST_F(EditingAppTest, ThePaletteTheOutlineAndTheSelectionPanelShow) {
     start();
     const Ogre::Image plain = picture("plain");
     selectTheCrateAhead();
@@ -600,4 +618,10 @@ TEST_F(EditingAppTest, ThePaletteAndTheOutlineShow) {
         << "no palette heading";
     press({KC_TAB});
     EXPECT_FALSE(editor->getPalette().isVisible());
+    // With the inspector on, the selection's values show at the top right
+    // for editing, headed in amber.
+    press({KC_I});
+    const Ogre::Image inspector = picture("inspector");
+    EXPECT_GT(amber(inspector, 684, 0, 340, 40), amber(selected, 684, 0, 340, 40) + 50)
+        << "no panel for the selection";
 }

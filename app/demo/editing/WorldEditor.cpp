@@ -3,6 +3,9 @@
 #include <OgreCamera.h>
 #include <OgreSceneNode.h>
 
+#include <imgui.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <utility>
@@ -15,6 +18,7 @@
 #include "app/demo/views/InspectorPanel.h"
 #include "app/shell/ImGuiLayer.h"
 #include "app/shell/InputKey.h"
+#include "app/shell/PanelStyle.h"
 #include "pelk/blueprint/Blueprint.h"
 #include "pelk/blueprint/BlueprintInstance.h"
 #include "pelk/blueprint/BlueprintSaver.h"
@@ -53,6 +57,29 @@ const char* doing(Edit::Kind kind) {
 
 std::string joints(size_t count) {
     return std::to_string(count) + (count == 1 ? " joint" : " joints");
+}
+
+bool sameMaterial(const pelk::Material& a, const pelk::Material& b) {
+    return a.solidness == b.solidness && a.friction == b.friction && a.bounciness == b.bounciness &&
+           a.density == b.density;
+}
+
+// Whether two descriptions give the same shapes (sizes and materials; the
+// offsets are the description's own and never edited).
+bool sameShapes(const pelk::SolidData& a, const pelk::SolidData& b) {
+    if (a.shapes.size() != b.shapes.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.shapes.size(); ++i) {
+        const pelk::ShapeData& x = a.shapes[i];
+        const pelk::ShapeData& y = b.shapes[i];
+        if (x.type != y.type || x.dimensions.x != y.dimensions.x ||
+            x.dimensions.y != y.dimensions.y || x.dimensions.z != y.dimensions.z ||
+            x.radius != y.radius || x.length != y.length || !sameMaterial(x.material, y.material)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool holdsPlane(const pelk::SolidData& data) {
@@ -250,18 +277,23 @@ pelk::Solid* WorldEditor::makeSolid(const std::string& name, const SolidState& s
     return entry.solid;
 }
 
+size_t WorldEditor::jointsOn(const pelk::Solid* solid) const {
+    size_t attached = 0;
+    for (const pelk::Joint* joint : host.getSimulator()->getJoints()) {
+        if (joint->getSolid1() == solid || joint->getSolid2() == solid) {
+            ++attached;
+        }
+    }
+    return attached;
+}
+
 size_t WorldEditor::takeOut(PhysicalEntity* entity) {
     pelk::Solid* solid = entity->getSolid();
     if (solid == nullptr) {
         return 0;
     }
     pelk::Simulator* simulator = host.getSimulator();
-    size_t attached = 0;
-    for (const pelk::Joint* joint : simulator->getJoints()) {
-        if (joint->getSolid1() == solid || joint->getSolid2() == solid) {
-            ++attached;
-        }
-    }
+    const size_t attached = jointsOn(solid);
     // Its joints go with it; every entity lets go of it, this one too.
     simulator->destroySolid(solid);
     entity->forgetSolid(solid);
@@ -306,6 +338,13 @@ void WorldEditor::bringTo(PhysicalEntity* entity, const std::string& name,
         return;
     }
     pelk::Solid* solid = entity->getSolid();
+    SolidState standing;
+    if (solid != nullptr && stateOf(entity, standing) && !sameShapes(standing.data, state.data)) {
+        // The engines take shapes as they are made: other shapes or
+        // materials need the solid made again.
+        takeOut(entity);
+        solid = nullptr;
+    }
     if (solid == nullptr) {
         makeSolid(name, state, entity);
         return;
@@ -456,11 +495,159 @@ void WorldEditor::contributeStatus(StatusPanel::Line& line) const {
     }
 }
 
+bool WorldEditor::changeSelected(Edit::Kind kind, const SolidState& after) {
+    PhysicalEntity* entity = getSelected();
+    Edit edit;
+    if (entity == nullptr || !stateOf(entity, edit.before)) {
+        return false;
+    }
+    edit.kind = kind;
+    edit.entity = entity;
+    edit.name = entity->getName();
+    edit.after = after;
+    bringTo(entity, edit.name, edit.after);
+    say((kind == Edit::MOVE ? "Moved " : "Changed ") + edit.name);
+    record(std::move(edit));
+    return true;
+}
+
+bool WorldEditor::moveSelected(const pelk::Matrix44& pose) {
+    SolidState after;
+    if (!stateOf(getSelected(), after)) {
+        return false;
+    }
+    after.data.transform = pose;
+    return changeSelected(Edit::MOVE, after);
+}
+
+bool WorldEditor::changeSelectedMaterial(const pelk::Material& material) {
+    SolidState after;
+    if (!stateOf(getSelected(), after) || after.data.shapes.empty()) {
+        return false;
+    }
+    // The solid is made again with its new material: joints would not
+    // survive that.
+    if (jointsOn(getSelected()->getSolid()) > 0) {
+        say(after.data.name + " is held by joints: its material stays");
+        return false;
+    }
+    after.data.shapes[0].material = material;
+    return changeSelected(Edit::CHANGE, after);
+}
+
+namespace {
+
+// Turns as the panel shows them: degrees about y, then x, then z (yaw,
+// pitch, roll), the rotation R = Ry * Rx * Rz.
+pelk::Vec3 turnsOf(const pelk::Matrix44& m) {
+    const float pitch = std::asin(std::max(-1.0F, std::min(1.0F, -m[9])));
+    const float yaw = std::atan2(m[8], m[10]);
+    const float roll = std::atan2(m[1], m[5]);
+    return pelk::Vec3(pitch, yaw, roll) * RADIANS_TO_DEGREES;
+}
+
+pelk::Matrix44 poseOf(const float position[3], const float turns[3]) {
+    pelk::Matrix44 pose;
+    pose.translate(position[0], position[1], position[2]);
+    pose.rotate(turns[1], 0.0F, 1.0F, 0.0F);
+    pose.rotate(turns[0], 1.0F, 0.0F, 0.0F);
+    pose.rotate(turns[2], 0.0F, 0.0F, 1.0F);
+    return pose;
+}
+
+}  // namespace
+
+void WorldEditor::drawSelectionPanel(PhysicalEntity* entity) {
+    SolidState now;
+    if (!stateOf(entity, now)) {
+        return;
+    }
+    if (!PanelStyle::begin("selection", PanelStyle::TOP_RIGHT, true)) {
+        PanelStyle::end();
+        return;
+    }
+    PanelStyle::text(PanelStyle::ACCENT, "Selected: %s", entity->getName().c_str());
+    if (panels != nullptr && !panels->isCursorFree()) {
+        PanelStyle::text(PanelStyle::DIM, "Tab frees the pointer to edit");
+    }
+    const pelk::Matrix44& m = now.data.transform;
+    float position[3] = {m[12], m[13], m[14]};
+    const pelk::Vec3 t = turnsOf(m);
+    // Plus zero: no "-0.0" for a turn of none.
+    float turns[3] = {t.x + 0.0F, t.y + 0.0F, t.z + 0.0F};
+    const auto held = [&] {
+        if (ImGui::IsItemActivated()) {
+            heldBefore = now;
+        }
+    };
+    // A drag moves the solid as it goes and is one undo step when let go.
+    const auto letGo = [&](Edit::Kind kind) {
+        if (!ImGui::IsItemDeactivatedAfterEdit()) {
+            return;
+        }
+        SolidState after;
+        if (stateOf(entity, after)) {
+            Edit edit;
+            edit.kind = kind;
+            edit.entity = entity;
+            edit.name = entity->getName();
+            edit.before = heldBefore;
+            edit.after = after;
+            say((kind == Edit::MOVE ? "Moved " : "Changed ") + edit.name);
+            record(std::move(edit));
+        }
+    };
+    bool moved = ImGui::DragFloat3("position", position, 0.01F, 0.0F, 0.0F, "%.2f");
+    held();
+    if (moved) {
+        SolidState live = now;
+        live.data.transform = poseOf(position, turns);
+        bringTo(entity, entity->getName(), live);
+    }
+    letGo(Edit::MOVE);
+    moved = ImGui::DragFloat3("pitch yaw roll", turns, 0.5F, 0.0F, 0.0F, "%.1f");
+    held();
+    if (moved) {
+        SolidState live = now;
+        live.data.transform = poseOf(position, turns);
+        bringTo(entity, entity->getName(), live);
+    }
+    letGo(Edit::MOVE);
+    bool isStatic = now.data.isStatic;
+    if (ImGui::Checkbox("static (K)", &isStatic)) {
+        toggleStatic();
+    }
+    if (jointsOn(entity->getSolid()) > 0) {
+        PanelStyle::text(PanelStyle::DIM, "material: fixed while joints hold it");
+    } else if (!now.data.shapes.empty()) {
+        pelk::Material material = materialPending ? pendingMaterial : now.data.shapes[0].material;
+        bool changed = false;
+        // A slider changes the material when let go: the solid is made
+        // again with it, once.
+        changed |= ImGui::SliderFloat("solidness", &material.solidness, 0.0F, 1.0F, "%.2f");
+        changed |= ImGui::SliderFloat("friction", &material.friction, 0.0F, 1.0F, "%.2f");
+        changed |= ImGui::SliderFloat("bounciness", &material.bounciness, 0.0F, 1.0F, "%.2f");
+        changed |= ImGui::DragFloat("density", &material.density, 0.05F, 0.0F, 1000.0F, "%.2f");
+        if (changed) {
+            pendingMaterial = material;
+            materialPending = true;
+        }
+        if (materialPending && !ImGui::IsAnyItemActive()) {
+            materialPending = false;
+            changeSelectedMaterial(pendingMaterial);
+        }
+    }
+    PanelStyle::end();
+}
+
 void WorldEditor::drawPanels() {
-    const PhysicalEntity* entity = getSelected();
+    PhysicalEntity* entity = getSelected();
     const Player* player = host.getPlayer();
     if (entity != nullptr && player != nullptr && player->getCamera() != nullptr) {
         SelectionOutline::draw(*player->getCamera(), *entity->getSolid());
+    }
+    if (entity != nullptr && inspecting && inspecting()) {
+        drawSelectionPanel(entity);
     }
     palette.draw();
 }

@@ -13,6 +13,7 @@
 #include "app/demo/views/StatusPanel.h"
 #include "app/shell/InputSnapshot.h"
 #include "pelk/blueprint/SaveReport.h"
+#include "pelk/world/Material.h"
 
 namespace pelk {
 class BlueprintSaver;
@@ -55,6 +56,9 @@ public:
     // Called after each save that wrote the file (the watcher is told that
     // the file as it is now was our own doing).
     void setAfterSave(std::function<void()> then) { afterSave = std::move(then); }
+    // Whether the inspector shows (I): the selection's values then show in
+    // a panel of their own that edits them (none: never).
+    void setInspecting(std::function<bool()> shown) { inspecting = std::move(shown); }
 
     void handleInput(const InputSnapshot& snapshot);
 
@@ -71,6 +75,11 @@ public:
     void select(PhysicalEntity* entity);
     bool deleteSelected();
     bool toggleStatic();
+    // The selection moved and turned to `pose`, or its first shape given
+    // `material`: one undo step each (what the selection panel's widgets
+    // do when let go).
+    bool moveSelected(const pelk::Matrix44& pose);
+    bool changeSelectedMaterial(const pelk::Material& material);
     bool undo();
     bool redo();
     pelk::SaveReport save();
@@ -100,10 +109,22 @@ private:
     pelk::Solid* makeSolid(const std::string& name, const SolidState& state,
                            PhysicalEntity*& entity);
     size_t takeOut(PhysicalEntity* entity);
+    size_t jointsOn(const pelk::Solid* solid) const;
     void record(Edit edit);
+    // The selection's panel (top right): its name, position, rotation,
+    // static or not, and its first shape's material, each widget one undo
+    // step.
+    void drawSelectionPanel(PhysicalEntity* entity);
+    bool changeSelected(Edit::Kind kind, const SolidState& after);
 
     EditHost& host;
     std::function<void()> afterSave;
+    std::function<bool()> inspecting;
+    // The selection as it was when a widget of its panel was taken hold of.
+    SolidState heldBefore;
+    // A material being set with the panel's sliders, made when let go.
+    pelk::Material pendingMaterial;
+    bool materialPending = false;
     ImGuiLayer* panels = nullptr;
     SpawnPalette palette;
     EditHistory history;

@@ -7,6 +7,7 @@
 #include "app/demo/editing/WorldEditor.h"
 #include "app/demo/program/DemoFrameListener.h"
 #include "app/demo/sandbox/SandboxControls.h"
+#include "app/demo/views/DebugViews.h"
 #include "pelk/blueprint/BlueprintChecker.h"
 
 DemoApplication::DemoApplication(DemoOptions options) : scene(std::move(options)) {}
@@ -35,6 +36,9 @@ void DemoApplication::createFrameListener() {
     editor = std::make_unique<WorldEditor>(scene);
     editor->setAfterSave([this] { sandbox->markBlueprintSeen(); });
     editor->setPanels(listener->getPanels());
+    editor->setInspecting([listener] {
+        return listener->getDebugViews() != nullptr && listener->getDebugViews()->isInspecting();
+    });
     listener->addParticipant(FramePart::CONTROLS, *editor);
     listener->addParticipant(FramePart::PANELS, *editor);
     sandbox->setStatusContributor(

@@ -37,6 +37,7 @@ const HelpPanel::Key KEYS[] = {
     {"Delete", "delete the selected solid and its joints"},
     {"K", "the selected solid static where it stands, or dynamic"},
     {"Ctrl+Z  Ctrl+Y", "undo / redo an edit"},
+    {"I with a selection", "its panel (top right): move, turn, static, material"},
     {"Ctrl+S", "save the world into its file"},
     {"F", "statistics panel"},
     {"Print Screen", "screenshot"},
