@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "app/demo/editing/MoveGizmo.h"
 #include "app/demo/editing/WorldEditor.h"
 #include "app/demo/program/DemoApplication.h"
 #include "app/demo/program/DemoFrameListener.h"
@@ -121,6 +122,19 @@ protected:
         snapshot.setRelativeMotion(dx, dy);
         listener->injectSnapshot(snapshot);
         ASSERT_TRUE(listener->frameStarted(frameOf(dt)));
+    }
+
+    // One frame, no time passing, with the free pointer at (x, y).
+    void pointerFrame(float x, float y, bool leftDown, std::initializer_list<int> keys = {}) {
+        InputSnapshot snapshot;
+        for (int key : keys) {
+            snapshot.setKeyDown(key);
+        }
+        snapshot.setButtonDown(MB_LEFT, leftDown);
+        snapshot.setMousePosition(static_cast<int>(std::lround(x)),
+                                  static_cast<int>(std::lround(y)));
+        listener->injectSnapshot(snapshot);
+        ASSERT_TRUE(listener->frameStarted(frameOf(0.0F)));
     }
 
     // Keys pressed together and let go, no time passing.
@@ -624,4 +638,70 @@ TEST_F(EditingAppTest, ThePaletteTheOutlineAndTheSelectionPanelShow) {
     const Ogre::Image inspector = picture("inspector");
     EXPECT_GT(amber(inspector, 684, 0, 340, 40), amber(selected, 684, 0, 340, 40) + 50)
         << "no panel for the selection";
+}
+
+struct GizmoCase {
+    const char* name;
+    MoveGizmo::Handle handle;
+    // How far the pointer goes from where it takes the handle, in pixels.
+    float dx;
+    float dy;
+    const char* message;
+};
+
+void PrintTo(const GizmoCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+TEST_F(EditingAppTest, TheHandlesMoveAndTurnTheSelectionWithShiftSnapping) {
+    start();
+    press({KC_SPACE});
+    selectTheCrateAhead();
+    press({KC_TAB});
+    PhysicalEntity* crate = entityNamed(START_CRATE);
+    ASSERT_EQ(editor->getSelected(), crate);
+    const std::vector<GizmoCase> cases = {
+        {"along x", MoveGizmo::MOVE_X, 70.0F, 0.0F, "Moved startCrate"},
+        {"about y", MoveGizmo::TURN_Y, 0.0F, -200.0F, "Turned startCrate"},
+    };
+    for (const GizmoCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame({}, 0.0F);
+        MoveGizmo::Pixel at;
+        ASSERT_TRUE(editor->getGizmo().grabPoint(c.handle, at));
+        const std::vector<float> before = poseOf(crate->getSolid());
+        const size_t edits = editor->getHistory().getDone();
+        pointerFrame(at.x, at.y, false);
+        pointerFrame(at.x, at.y, true, {KC_LSHIFT});
+        ASSERT_TRUE(editor->getGizmo().isDragging()) << "the handle was not taken";
+        EXPECT_EQ(editor->getGizmo().getDragged(), c.handle);
+        EXPECT_EQ(player()->getHeldSolid(), nullptr) << "the player grabbed too";
+        for (int step = 1; step <= 4; ++step) {
+            pointerFrame(at.x + c.dx * step / 4, at.y + c.dy * step / 4, true, {KC_LSHIFT});
+        }
+        pointerFrame(at.x + c.dx, at.y + c.dy, false, {KC_LSHIFT});
+        EXPECT_FALSE(editor->getGizmo().isDragging());
+        EXPECT_EQ(editor->getHistory().getDone(), edits + 1) << "not one undo step";
+        EXPECT_EQ(editor->getMessage(), c.message);
+        const std::vector<float> after = poseOf(crate->getSolid());
+        if (c.handle == MoveGizmo::MOVE_X) {
+            const float moved = after[12] - before[12];
+            EXPECT_GT(moved, 0.1F);
+            EXPECT_NEAR(std::fmod(moved, MoveGizmo::SNAP_METRES), 0.0F, 1e-3F) << moved;
+            EXPECT_NEAR(after[13], before[13], 1e-4F);
+            EXPECT_NEAR(after[14], before[14], 1e-4F);
+        } else {
+            for (int i = 12; i < 15; ++i) {
+                EXPECT_NEAR(after[i], before[i], 1e-4F) << "the turn moved it";
+            }
+            // A turn about y: x's image in the xz plane, by a whole number
+            // of snaps.
+            const float degrees = std::atan2(-after[2], after[0]) * 180.0F / 3.14159265F;
+            EXPECT_GT(std::fabs(degrees), 1.0F);
+            EXPECT_NEAR(std::remainder(degrees, MoveGizmo::SNAP_DEGREES), 0.0F, 1e-2F) << degrees;
+            EXPECT_NEAR(after[5], 1.0F, 1e-4F) << "not about y";
+        }
+        press({KC_LCONTROL, KC_Z});
+        expectPosesNear(poseOf(crate->getSolid()), before);
+    }
 }

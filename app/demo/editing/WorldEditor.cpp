@@ -2,6 +2,7 @@
 
 #include <OgreCamera.h>
 #include <OgreSceneNode.h>
+#include <OgreViewport.h>
 
 #include <imgui.h>
 
@@ -125,6 +126,8 @@ bool WorldEditor::takePart(FramePart part, FrameState& frame) {
             // After the sandbox's keys, which may have built the scene again.
             catchUp();
             handleInput(frame.snapshot);
+            frame.mouseTaken = handleGizmo(frame.snapshot) || frame.mouseTaken;
+            previous = frame.snapshot;
             break;
         case FramePart::PANELS:
             drawPanels();
@@ -183,7 +186,65 @@ void WorldEditor::handleInput(const InputSnapshot& snapshot) {
     if (mouseFree && snapshot.isButtonDown(MB_RIGHT) && !previous.isButtonDown(MB_RIGHT)) {
         selectAtCentre();
     }
-    previous = snapshot;
+}
+
+bool WorldEditor::handleGizmo(const InputSnapshot& snapshot) {
+    PhysicalEntity* entity = getSelected();
+    const bool free = panels != nullptr && panels->isCursorFree();
+    const bool down = snapshot.isButtonDown(MB_LEFT);
+    const bool shift = snapshot.isKeyDown(KC_LSHIFT) || snapshot.isKeyDown(KC_RSHIFT);
+    if (gizmo.isDragging()) {
+        pointer = MoveGizmo::Pixel{static_cast<float>(snapshot.getMouseX()),
+                                   static_cast<float>(snapshot.getMouseY())};
+        if (entity == nullptr) {
+            gizmo.end();
+            return false;
+        }
+        SolidState live;
+        if (stateOf(entity, live)) {
+            live.data.transform = gizmo.follow(pointer, shift);
+            live.linearVelocity = pelk::Vec3();
+            live.angularVelocity = pelk::Vec3();
+            bringTo(entity, entity->getName(), live);
+        }
+        if (!down) {
+            gizmo.end();
+            Edit edit;
+            if (stateOf(entity, edit.after)) {
+                edit.kind = Edit::MOVE;
+                edit.entity = entity;
+                edit.name = entity->getName();
+                edit.before = heldBefore;
+                say((hot >= MoveGizmo::TURN_X ? "Turned " : "Moved ") + edit.name);
+                record(std::move(edit));
+            }
+        }
+        return true;
+    }
+    if (entity == nullptr || !gizmoPlaced) {
+        hot = MoveGizmo::NONE;
+        return false;
+    }
+    // Only the free pointer takes handles: with the cursor held for looking
+    // around, the left button stays the player's grab (the cross on the
+    // selection would always meet a ring seen edge on).
+    if (!free || panels->wantsMouse()) {
+        hot = MoveGizmo::NONE;
+        return false;
+    }
+    pointer = MoveGizmo::Pixel{static_cast<float>(snapshot.getMouseX()),
+                               static_cast<float>(snapshot.getMouseY())};
+    hot = gizmo.handleAt(pointer);
+    if (hot == MoveGizmo::NONE || !down || previous.isButtonDown(MB_LEFT)) {
+        return false;
+    }
+    // The press starts on a handle: the handles take the mouse, not the
+    // player's grab.
+    if (!stateOf(entity, heldBefore)) {
+        return false;
+    }
+    gizmo.begin(hot, pointer, heldBefore.data.transform);
+    return true;
 }
 
 void WorldEditor::say(const std::string& text) {
@@ -643,8 +704,25 @@ void WorldEditor::drawSelectionPanel(PhysicalEntity* entity) {
 void WorldEditor::drawPanels() {
     PhysicalEntity* entity = getSelected();
     const Player* player = host.getPlayer();
+    gizmoPlaced = false;
     if (entity != nullptr && player != nullptr && player->getCamera() != nullptr) {
         SelectionOutline::draw(*player->getCamera(), *entity->getSolid());
+        // The handles are found by the pointer in the window's pixels, also
+        // in a frame that is not drawn.
+        const Ogre::Viewport* viewport = player->getCamera()->getViewport();
+        const ImVec2 size = ImGui::GetIO().DisplaySize;
+        viewWidth = viewport != nullptr ? static_cast<float>(viewport->getActualWidth()) : size.x;
+        viewHeight = viewport != nullptr ? static_cast<float>(viewport->getActualHeight()) : size.y;
+        if (!gizmo.isDragging()) {
+            pelk::Point3 low;
+            pelk::Point3 high;
+            const pelk::Point3 at = entity->getSolid()->getPosition();
+            const float reach =
+                entity->getSolid()->getBounds(low, high) ? 0.5F * pelk::distance(low, high) : 0.5F;
+            gizmo.place(*player->getCamera(), at, reach, viewWidth, viewHeight);
+        }
+        gizmo.draw(gizmo.isDragging() ? gizmo.getDragged() : hot);
+        gizmoPlaced = true;
     }
     if (entity != nullptr && inspecting && inspecting()) {
         drawSelectionPanel(entity);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/demo/editing/EditHistory.h"
+#include "app/demo/editing/MoveGizmo.h"
 #include "app/demo/editing/SpawnPalette.h"
 #include "app/demo/frame/FrameParticipant.h"
 #include "app/demo/views/StatusPanel.h"
@@ -61,6 +62,11 @@ public:
     void setInspecting(std::function<bool()> shown) { inspecting = std::move(shown); }
 
     void handleInput(const InputSnapshot& snapshot);
+    // The left button on a handle of the selection (the pointer free, Tab),
+    // and the drag that follows until it is let go, one undo step; true
+    // while the handles take the mouse.
+    bool handleGizmo(const InputSnapshot& snapshot);
+    const MoveGizmo& getGizmo() const { return gizmo; }
 
     // The edits; each says what it did in the status line.
     PhysicalEntity* place();
@@ -122,6 +128,13 @@ private:
     std::function<bool()> inspecting;
     // The selection as it was when a widget of its panel was taken hold of.
     SolidState heldBefore;
+    MoveGizmo gizmo;
+    MoveGizmo::Handle hot = MoveGizmo::NONE;
+    // Where the free pointer is, in window pixels.
+    MoveGizmo::Pixel pointer;
+    bool gizmoPlaced = false;
+    float viewWidth = 0.0F;
+    float viewHeight = 0.0F;
     // A material being set with the panel's sliders, made when let go.
     pelk::Material pendingMaterial;
     bool materialPending = false;

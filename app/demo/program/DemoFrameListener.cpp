@@ -80,7 +80,11 @@ bool DemoFrameListener::takePart(FramePart part, FrameState& frame) {
             catchUpWithScene();
             return true;
         case FramePart::MOUSE:
-            handlePlayerMouse();
+            if (!frame.mouseTaken) {
+                handlePlayerMouse();
+            } else if (player != nullptr) {
+                player->release();
+            }
             return true;
         case FramePart::ADVANCE:
             if (simulator != nullptr) {

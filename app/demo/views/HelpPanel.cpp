@@ -38,6 +38,7 @@ const HelpPanel::Key KEYS[] = {
     {"K", "the selected solid static where it stands, or dynamic"},
     {"Ctrl+Z  Ctrl+Y", "undo / redo an edit"},
     {"I with a selection", "its panel (top right): move, turn, static, material"},
+    {"Tab, left button", "on an arrow: move along it; on a ring: turn (Shift snaps)"},
     {"Ctrl+S", "save the world into its file"},
     {"F", "statistics panel"},
     {"Print Screen", "screenshot"},
