@@ -549,15 +549,20 @@ TEST_F(EditingAppTest, BackspaceReturnsToTheWorldAsLastSaved) {
     const pelk::Point3 saved = solidNamed("crate1")->getPosition();
     press({KC_Q});
     ASSERT_NE(solidNamed("crate2"), nullptr);
+    // The palette's choice outlives the reset; the edits do not.
+    ASSERT_TRUE(editor->getPalette().choose(10));
     press({KC_BACK});
     ASSERT_NE(solidNamed("crate1"), nullptr) << "the saved crate is not back";
     EXPECT_EQ(solidNamed("crate2"), nullptr) << "the unsaved crate stayed";
     expectNear(solidNamed("crate1")->getPosition(), saved - pelk::Point3(), 2e-3F);
     EXPECT_FALSE(editor->getHistory().canUndo()) << "the edits outlived the reset";
+    EXPECT_EQ(editor->getPalette().getItem().mesh, "ball.mesh");
     // The reset world saves as before, without a second backup.
     press({KC_Q});
+    EXPECT_EQ(editor->getMessage(), "Placed ball4");
     press({KC_LCONTROL, KC_S});
-    EXPECT_EQ(count(readFile(file), "<Solid name='crate"), 2U);
+    EXPECT_EQ(count(readFile(file), "<Solid name='crate"), 1U);
+    EXPECT_EQ(count(readFile(file), "<Solid name='ball4'>"), 1U);
     EXPECT_EQ(readFile(file + ".bak"), original);
 }
 
