@@ -710,3 +710,33 @@ TEST_F(EditingAppTest, TheHandlesMoveAndTurnTheSelectionWithShiftSnapping) {
         expectPosesNear(poseOf(crate->getSolid()), before);
     }
 }
+
+TEST_F(EditingAppTest, ABurningSolidAndACarriedOneCanBeDeletedAndBroughtBack) {
+    start();
+    run(30);
+    // The hearth burns from the start; the crate ahead is
+    // carried on the player's spring.
+    PhysicalEntity* burning = entityNamed("hearth");
+    ASSERT_NE(burning, nullptr);
+    editor->select(burning);
+    press({KC_DELETE});
+    EXPECT_EQ(burning->getSolid(), nullptr);
+    run(60);
+    press({KC_LCONTROL, KC_Z});
+    EXPECT_NE(burning->getSolid(), nullptr);
+    run(60);
+
+    frame({}, 0.0F, {}, 0, DOWN_TO_THE_CRATE);
+    frame({}, FRAME, {MB_LEFT});
+    ASSERT_NE(player()->getHeldSolid(), nullptr) << "nothing to carry";
+    PhysicalEntity* carried = static_cast<PhysicalEntity*>(player()->getHeldSolid()->getUserData());
+    editor->select(carried);
+    frame({KC_DELETE}, FRAME, {MB_LEFT});
+    EXPECT_EQ(player()->getHeldSolid(), nullptr);
+    for (int i = 0; i < 30; ++i) {
+        frame({}, FRAME, {MB_LEFT});
+    }
+    press({KC_LCONTROL, KC_Z});
+    EXPECT_NE(carried->getSolid(), nullptr);
+    run(30);
+}
