@@ -33,6 +33,7 @@
 #include "app/demo/scene/Player.h"
 #include "app/demo/views/StatusPanel.h"
 #include "app/shell/InputKey.h"
+#include "pelk/blueprint/BlueprintChecker.h"
 #include "pelk/blueprint/BlueprintInstance.h"
 #include "pelk/blueprint/BlueprintManager.h"
 #include "pelk/joints/Joint.h"
@@ -310,6 +311,26 @@ TEST_F(EditingAppTest, QPlacesTheCrateAheadAtRestAndItStandsWhilePaused) {
     press({KC_Q});
     EXPECT_EQ(editor->getMessage(), "Placed crate2");
     EXPECT_EQ(output, "");
+}
+
+TEST_F(EditingAppTest, APlacedStaticBallIsSavedStaticOnceAndChecksClean) {
+    start();
+    ASSERT_TRUE(editor->getPalette().choose(10));
+    editor->getPalette().setStatic(true);
+    press({KC_Q});
+    EXPECT_EQ(editor->getMessage(), "Placed ball4");
+    EXPECT_TRUE(solidNamed("ball4")->isStatic());
+    run(10);
+    press({KC_LCONTROL, KC_S});
+    const std::string saved = readFile(file);
+    const size_t at = saved.find("<Solid name='ball4'>");
+    ASSERT_NE(at, std::string::npos);
+    const std::string element = saved.substr(at, saved.find("</Solid>", at) - at);
+    EXPECT_EQ(count(element, "static="), 1U) << element;
+    EXPECT_EQ(count(element, "<Param mesh='ball.mesh'/>"), 1U) << element;
+    EXPECT_EQ(count(element, "<Shape type='sphere'>"), 1U) << element;
+    const std::vector<pelk::Diagnostic> found = pelk::BlueprintChecker::checkFile(file);
+    EXPECT_TRUE(found.empty()) << found.front().message;
 }
 
 TEST_F(EditingAppTest, TThrowsTheItemAlongTheViewAt15MetresASecond) {

@@ -108,9 +108,6 @@ pelk::SolidData SpawnPalette::describe(const pelk::Matrix44& pose) const {
             break;
     }
     data.shapes.push_back(s);
-    if (isStatic) {
-        data.params.emplace_back("static", "true");
-    }
     if (!item.mesh.empty()) {
         data.params.emplace_back("mesh", item.mesh);
         if (!item.look.empty()) {
