@@ -21,7 +21,10 @@ targets=(bench_layer bench_spaces bench_blueprint bench_save bench_queries bench
 if cmake --build "$build" --target help | grep ' bench_frame$' >/dev/null; then
     targets+=(bench_frame)
 fi
-# The sandbox's history is part of the programs too.
+# So are the world editor and the sandbox's history.
+if cmake --build "$build" --target help | grep ' bench_edit$' >/dev/null; then
+    targets+=(bench_edit)
+fi
 if cmake --build "$build" --target help | grep ' bench_history$' >/dev/null; then
     targets+=(bench_history)
 fi
@@ -68,6 +71,10 @@ if [ -x "$bin/bench_history" ]; then
     # freed may land scattered over the freed memory, and every pass over
     # them slows down with that.
     run bench_history_state ./bench_history --benchmark_filter=CaptureRestore/10000 "${repeated[@]}"
+fi
+
+if [ -x "$bin/bench_edit" ]; then
+    run bench_edit ./bench_edit "${repeated[@]}"
 fi
 
 echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"

@@ -162,6 +162,32 @@ view_key() {
     gt 0.005 "$other" || case_fail "$key changed the picture at $keeps too ($other)"
 }
 
+# building_tree: a tree like the repository's with a copy of the shipped
+# blueprint to build on and save; the program runs in its build/bin.
+building_tree() {
+    tree=$(mktemp -d "${TMPDIR:-/tmp}/vostrel-e2e.XXXXXX")
+    mkdir -p "$tree/data/physics" "$tree/build/bin"
+    ln -s "$here/../../data/media" "$tree/data/media"
+    blueprint=$tree/data/physics/vostrel.xml
+    cp "$here/../../data/physics/vostrel.xml" "$blueprint"
+    cp "$blueprint" "$tree/original.xml"
+    cp "$bin"/plugins.cfg "$bin"/ogre.cfg "$bin"/resources.cfg "$tree/build/bin/"
+    xvfb_start 1024x768x24 || case_fail "no X server"
+    work=$tree/build/bin
+    app_launch "$work" "$bin/${1:-vostrel}"
+    app_wait_window || case_fail "no window"
+    sleep 3
+}
+
+# saved_solids <count>: the saved blueprint checks clean with `pelk check` and
+# holds that many solids and the shipped world's 13 joints.
+saved_solids() {
+    "$bin/pelk" check "$blueprint" >"$work/check.txt" 2>&1 ||
+        case_fail "pelk check failed on the saved file: $(cat "$work/check.txt")"
+    grep -q ": $1 solids, 13 joints, no problems\$" "$work/check.txt" ||
+        case_fail "expected $1 solids, clean; pelk check says: $(cat "$work/check.txt")"
+}
+
 expect_no_stdout() {
     [ ! -s "$APP_DIR/stdout" ] || case_fail "unexpected standard output"
 }
@@ -564,6 +590,67 @@ case $case_name in
         expected=$'Error in pelk::BlueprintManager::loadFile: Failed to load XML file: no-such-world.xml\nError in DemoApplication::loadWorld: No blueprint in no-such-world.xml'
         diff <(printf '%s\n' "$expected") "$APP_DIR/stdout" || case_fail "unexpected standard output"
         end_with_escape
+        ;;
+    building_q_places_three_crates_and_ctrl_s_saves_them)
+        building_tree
+        app_key f
+        sleep 1
+        shoot before.png
+        for _ in 1 2 3; do
+            app_key q
+            sleep 1.5
+        done
+        shoot placed.png
+        placed=$(difference before.png placed.png "$WHOLE")
+        gt "$placed" 0.02 || case_fail "Q placed nothing to see (difference $placed)"
+        app_key ctrl+s
+        sleep 2
+        shoot saved.png
+        [ -f "$blueprint.bak" ] || case_fail "no vostrel.xml.bak kept"
+        cmp -s "$blueprint.bak" "$tree/original.xml" || case_fail "the .bak is not the file as it was"
+        saved_solids 50
+        for name in crate1 crate2 crate3; do
+            grep -q "<Solid name='$name'>" "$blueprint" || case_fail "no $name in the saved file"
+        done
+        end_with_escape
+        expect_no_stdout
+        ;;
+    building_a_placed_crate_undone_is_not_saved)
+        building_tree
+        app_key q
+        sleep 1.5
+        app_key ctrl+z
+        sleep 1
+        app_key ctrl+s
+        sleep 2
+        shoot saved.png
+        saved_solids 47
+        ! grep -q "<Solid name='crate1'>" "$blueprint" || case_fail "the undone crate was saved"
+        end_with_escape
+        expect_no_stdout
+        ;;
+    building_the_crate_ahead_deleted_and_saved)
+        building_tree
+        # Down to the crate just ahead, under the cross.
+        mouse_steps 0 20 8
+        sleep 1
+        shoot ahead.png
+        app_button_down 3
+        sleep 0.3
+        app_button_up 3
+        sleep 1
+        shoot selected.png
+        app_key Delete
+        sleep 1.5
+        shoot deleted.png
+        gone=$(difference selected.png deleted.png "$AHEAD")
+        gt "$gone" 0.03 || case_fail "the crate ahead is still there (difference $gone)"
+        app_key ctrl+s
+        sleep 2
+        saved_solids 46
+        ! grep -q "<Solid name='startCrate'>" "$blueprint" || case_fail "startCrate is still in the file"
+        end_with_escape
+        expect_no_stdout
         ;;
     help_and_bad_arguments)
         # No window for these: the answer comes before the engine starts.

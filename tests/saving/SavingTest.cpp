@@ -424,6 +424,49 @@ TEST(GoneObjects, TakeTheirElementsOutAndASpaceLeftEmptyWithThem) {
     EXPECT_EQ(savingtest::checkerFindings(file), "");
 }
 
+TEST(GoneObjects, ASolidMadeAgainUnderItsNameIsSavedAgain) {
+    const Scratch scratch;
+    const std::string file = scratch.write(kTwoBlueprints);
+    World world(file, "yard");
+    world.sim().destroySolid(world.solid("crate"));
+    ASSERT_TRUE(world.save().saved);
+    EXPECT_EQ(savingtest::readBlueprint(file, "yard").getSolids().count("crate"), 0u);
+
+    // Made again in its place (an undone deletion), under the name it had.
+    Solid* again = placeCrate(world.sim(), at(3.0f, 0.5f, 0.0f));
+    world.saver().follow("crate", again);
+    world.saver().follow("no such solid", placeCrate(world.sim(), at(6.0f, 0.5f, 0.0f)));
+    const SaveReport report = world.save();
+    ASSERT_TRUE(report.saved) << report.message;
+    EXPECT_EQ(report.added, 1u);
+    const Blueprint bp = savingtest::readBlueprint(file, "yard");
+    EXPECT_EQ(bp.getNumSolids(), 2);
+    ASSERT_EQ(bp.getSolids().count("crate"), 1u);
+    EXPECT_FLOAT_EQ(bp.getSolids().at("crate").transform[12], 3.0f);
+    EXPECT_EQ(world.saver().nameOf(again), "crate");
+    EXPECT_EQ(savingtest::checkerFindings(file), "");
+}
+
+TEST(SavedText, ASaverFollowingTheWorldBuiltAgainKeepsTheFirstBackup) {
+    const Scratch scratch;
+    const std::string file = scratch.write(kTwoBlueprints);
+    World world(file, "yard");
+    world.solid("crate")->setTransform(at(1.0f, 0.5f, 0.0f));
+    ASSERT_TRUE(world.save().backedUp);
+
+    // The world built again from the file as saved (a reset in the programs).
+    World rebuilt(file, "yard");
+    world.saver().restart(savingtest::readBlueprint(file, "yard"), rebuilt.instance());
+    rebuilt.solid("crate")->setTransform(at(2.0f, 0.5f, 0.0f));
+    SaveReport report;
+    worldtest::captured([&] { report = world.saver().save(rebuilt.sim()); });
+    ASSERT_TRUE(report.saved) << report.message;
+    EXPECT_FALSE(report.backedUp);
+    EXPECT_EQ(savingtest::readText(file + ".bak"), kTwoBlueprints);
+    EXPECT_FLOAT_EQ(savingtest::readBlueprint(file, "yard").getSolids().at("crate").transform[12],
+                    2.0f);
+}
+
 TEST(GoneObjects, ASpaceLosingItsLastSolidGoesToo) {
     const Scratch scratch;
     const std::string file = scratch.write(

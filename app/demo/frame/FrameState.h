@@ -23,6 +23,9 @@ struct FrameState {
     // The world stands (paused): what it shows stays as it is unless a key
     // steps it or steps back.
     bool worldStands = false;
+    // An earlier part (the editor's handles) took this frame's mouse: the
+    // player neither looks around nor grabs with it.
+    bool mouseTaken = false;
     // Whether the entities' update is timed (a view asks for it before the
     // update), and the seconds it took.
     bool timeEntities = false;

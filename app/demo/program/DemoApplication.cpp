@@ -4,15 +4,19 @@
 
 #include <utility>
 
+#include "app/demo/editing/WorldEditor.h"
 #include "app/demo/program/DemoFrameListener.h"
 #include "app/demo/sandbox/SandboxControls.h"
+#include "app/demo/views/DebugViews.h"
 #include "pelk/blueprint/BlueprintChecker.h"
 
 DemoApplication::DemoApplication(DemoOptions options) : scene(std::move(options)) {}
 
 DemoApplication::~DemoApplication() {
-    // The sandbox records the simulator's steps: it goes first, then the
-    // scene with its entities and simulator.
+    // The sandbox records the simulator's steps: it goes first (after the
+    // editor, which speaks through it), then the scene with its entities
+    // and simulator.
+    editor.reset();
     sandbox.reset();
 }
 
@@ -28,6 +32,17 @@ void DemoApplication::createFrameListener() {
     root->addFrameListener(frameListener);
     sandbox = std::make_unique<SandboxControls>(scene);
     listener->setSandbox(sandbox.get());
+    // After the sandbox's keys and panels: a reset is seen in the same frame.
+    editor = std::make_unique<WorldEditor>(scene);
+    editor->setAfterSave([this] { sandbox->markBlueprintSeen(); });
+    editor->setPanels(listener->getPanels());
+    editor->setInspecting([listener] {
+        return listener->getDebugViews() != nullptr && listener->getDebugViews()->isInspecting();
+    });
+    listener->addParticipant(FramePart::CONTROLS, *editor);
+    listener->addParticipant(FramePart::PANELS, *editor);
+    sandbox->setStatusContributor(
+        [this](StatusPanel::Line& line) { editor->contributeStatus(line); });
     const std::vector<pelk::Diagnostic>& problems = scene.getStartProblems();
     if (!problems.empty()) {
         const bool errors = pelk::BlueprintChecker::has(problems, pelk::DIAGNOSTIC_ERROR) ||

@@ -11,6 +11,7 @@
 class PhysicalEntity;
 class Player;
 class SandboxControls;
+class WorldEditor;
 
 // A demo program: the demo's scene (DemoScene) in the framework's window,
 // driven frame by frame by the demo's frame listener, with the sandbox's
@@ -35,6 +36,8 @@ public:
     const pelk::Blueprint& getLoadedBlueprint() const { return scene.getLoadedBlueprint(); }
     // Made with the frame listener; none before.
     SandboxControls* getSandbox() const { return sandbox.get(); }
+    // Made with the frame listener; none before.
+    WorldEditor* getEditor() const { return editor.get(); }
 
     // Whether the scene applies the extra scene-manager setting.
     bool usesStencilShadows() const { return scene.usesStencilShadows(); }
@@ -49,4 +52,5 @@ protected:
 private:
     DemoScene scene;
     std::unique_ptr<SandboxControls> sandbox;
+    std::unique_ptr<WorldEditor> editor;
 };

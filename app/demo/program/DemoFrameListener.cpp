@@ -80,7 +80,11 @@ bool DemoFrameListener::takePart(FramePart part, FrameState& frame) {
             catchUpWithScene();
             return true;
         case FramePart::MOUSE:
-            handlePlayerMouse();
+            if (!frame.mouseTaken) {
+                handlePlayerMouse();
+            } else if (player != nullptr) {
+                player->release();
+            }
             return true;
         case FramePart::ADVANCE:
             if (simulator != nullptr) {
@@ -195,7 +199,8 @@ int DemoFrameListener::movementDirection() const {
     if (isKeyDown(KC_W)) {
         return Player::FORWARD;
     }
-    if (isKeyDown(KC_S)) {
+    // Ctrl+S saves the world: it does not walk.
+    if (isKeyDown(KC_S) && !isKeyDown(KC_LCONTROL) && !isKeyDown(KC_RCONTROL)) {
         return Player::BACKWARD;
     }
     return Player::NONE;

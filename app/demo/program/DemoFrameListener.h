@@ -53,7 +53,8 @@ public:
     // The mouse step of a frame: grabbing and looking.
     void handlePlayerMouse();
 
-    // The direction the movement keys give (A, D, W, S in that priority).
+    // The direction the movement keys give (A, D, W, S in that priority; S
+    // not with Ctrl, which saves).
     int movementDirection() const;
 
     // The listener's own share of a frame: its keys, the player's mouse, the

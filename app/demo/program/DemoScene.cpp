@@ -193,8 +193,7 @@ pelk::Blueprint DemoScene::readWorld() {
 
 void DemoScene::buildScene() {
     setUpLighting();
-    pelk::BlueprintInstance instance =
-        simulator->instantiateBlueprint(PlayerStart::withoutMarker(blueprint));
+    instance = simulator->instantiateBlueprint(PlayerStart::withoutMarker(blueprint));
     const PlayerStart start = PlayerStart::of(blueprint);
     const pelk::Point3& feet = start.getFeet();
     player = new Player(feet.x, feet.y, feet.z, PLAYER_SIZE, simulator);
@@ -224,6 +223,7 @@ void DemoScene::clearScene() {
     }
     player = nullptr;
     jointNames.clear();
+    instance = pelk::BlueprintInstance();
     SceneContext& context = SceneContext::getInstance();
     context.destroyNodes();
     if (recorder != nullptr) {
@@ -362,7 +362,22 @@ void DemoScene::setUpLighting() {
     lightNode->attachObject(light);
 }
 
-void DemoScene::addSolidEntity(const std::string& name, const pelk::SolidEntry& entry) {
+PhysicalEntity* DemoScene::showSolid(const std::string& name, const pelk::SolidEntry& entry) {
+    PhysicalEntity* entity = addSolidEntity(name, entry);
+    entity->update(0.0F);
+    return entity;
+}
+
+void DemoScene::adoptSavedFile() {
+    // A file that no longer holds the blueprint (renamed behind our back)
+    // keeps the blueprint the world was built from.
+    pelk::Blueprint saved = readWorld();
+    if (!saved.getName().empty() && saved.getName() == blueprint.getName()) {
+        blueprint = saved;
+    }
+}
+
+PhysicalEntity* DemoScene::addSolidEntity(const std::string& name, const pelk::SolidEntry& entry) {
     Ogre::SceneNode* node = SceneContext::getInstance().createNode();
     PhysicalEntity* entity = nullptr;
     if (entry.getParam("flammable") == "true") {
@@ -402,4 +417,5 @@ void DemoScene::addSolidEntity(const std::string& name, const pelk::SolidEntry& 
         }
     }
     entities.push_back(entity);
+    return entity;
 }

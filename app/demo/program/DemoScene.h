@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/demo/editing/EditHost.h"
 #include "app/demo/program/DemoOptions.h"
 #include "app/demo/program/SceneSource.h"
 #include "app/demo/sandbox/RecentMessages.h"
 #include "app/demo/sandbox/SandboxHost.h"
 #include "pelk/blueprint/Blueprint.h"
+#include "pelk/blueprint/BlueprintInstance.h"
 #include "pelk/blueprint/Diagnostic.h"
 
 namespace Ogre {
@@ -39,8 +41,9 @@ class Player;
 // The scene can be built again as it was after loading (reset), also from
 // the blueprint file read anew (reload): the sandbox's controls ask for both
 // (it is their host), and the frame listener follows it to its new player
-// and simulator (it is the listener's source). It knows neither of them.
-class DemoScene : public SandboxHost, public SceneSource {
+// and simulator (it is the listener's source). The world editor adds solids
+// to it and saves it (it is the editor's host). It knows none of them.
+class DemoScene : public SandboxHost, public SceneSource, public EditHost {
 public:
     // Creates the simulator; the scene itself is built by create().
     explicit DemoScene(DemoOptions options);
@@ -64,7 +67,10 @@ public:
     }
     // The blueprint the scene is built from: the last one that loaded cleanly
     // (or the one read at start, whatever it held).
-    const pelk::Blueprint& getLoadedBlueprint() const { return blueprint; }
+    const pelk::Blueprint& getLoadedBlueprint() const override { return blueprint; }
+    const pelk::BlueprintInstance& getBuiltInstance() const override { return instance; }
+    PhysicalEntity* showSolid(const std::string& name, const pelk::SolidEntry& entry) override;
+    void adoptSavedFile() override;
     // What the blueprint read at start had to say, as `pelk check` says it.
     const std::vector<pelk::Diagnostic>& getStartProblems() const { return startProblems; }
 
@@ -90,7 +96,7 @@ private:
     // empty simulator takes its place.
     void clearScene();
     void setUpLighting();
-    void addSolidEntity(const std::string& name, const pelk::SolidEntry& entry);
+    PhysicalEntity* addSolidEntity(const std::string& name, const pelk::SolidEntry& entry);
     // The blueprint file as `pelk check` sees it (nothing is printed).
     // `complete` is false when the checker failed: a warning says so.
     std::vector<pelk::Diagnostic> checkFile(bool& complete) const;
@@ -112,6 +118,8 @@ private:
     DemoOptions options;
     RecentMessages messages;
     pelk::Blueprint blueprint;
+    // What the last build made of `blueprint`.
+    pelk::BlueprintInstance instance;
     Ogre::SceneManager* sceneManager = nullptr;
     Ogre::Camera* camera = nullptr;
     // The camera's way at the shipped start, and at the blueprint's start.

@@ -205,6 +205,9 @@ StatusPanel::Line SandboxControls::statusLine() const {
     if (host.lacksMeshes()) {
         line.notice = NO_MESH_NOTICE;
     }
+    if (statusContributor) {
+        statusContributor(line);
+    }
     return line;
 }
 

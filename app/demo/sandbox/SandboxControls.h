@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/demo/frame/FrameParticipant.h"
@@ -81,6 +82,15 @@ public:
     void open(const std::string& file);
     void reset();
 
+    // The blueprint file as it is now was written by the program itself:
+    // the watcher does not read it back.
+    void markBlueprintSeen() { watcher.markSeen(); }
+    // Adds its share to every status line from now on (the editor's last
+    // message); none: nothing more.
+    void setStatusContributor(std::function<void(StatusPanel::Line&)> contributor) {
+        statusContributor = std::move(contributor);
+    }
+
     bool isPaused() const { return paused; }
     void setPaused(bool pause);
     const TimeScale& getTimeScale() const { return timeScale; }
@@ -104,6 +114,7 @@ private:
 
     SandboxHost& host;
     std::function<double()> clock;
+    std::function<void(StatusPanel::Line&)> statusContributor;
     BlueprintWatcher watcher;
     PhysicsHistory history;
     ErrorPanel errors;

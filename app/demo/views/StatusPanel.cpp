@@ -64,13 +64,21 @@ std::vector<Part> partsOf(const StatusPanel::Line& line) {
     if (!gone.empty()) {
         parts.push_back({PanelStyle::ALERT, gone});
     }
+    if (line.solidsPlaced > 0) {
+        parts.push_back({PanelStyle::ACCENT, "placed since then and kept: " +
+                                                 counted(line.solidsPlaced, "solid", "solids")});
+    }
+    if (!line.message.empty()) {
+        parts.push_back({PanelStyle::TEXT, line.message});
+    }
     return parts;
 }
 
 }  // namespace
 
 bool StatusPanel::isShown(const Line& line) {
-    return line.paused || !line.timeScale.empty() || line.rewound > 0.0 || !line.notice.empty();
+    return line.paused || !line.timeScale.empty() || line.rewound > 0.0 || !line.notice.empty() ||
+           !line.message.empty();
 }
 
 std::string StatusPanel::text(const Line& line) {

@@ -21,15 +21,20 @@ public:
         size_t jointsGone = 0;
         size_t solidsGone = 0;
         std::uint64_t firesGone = 0;
+        // Solids placed after the step shown: they stay as they are.
+        size_t solidsPlaced = 0;
         // Something about the world the user should know at a glance (it
         // shows nothing, say); empty when there is none.
         std::string notice;
+        // What the user's last edit or save did, while it is fresh.
+        std::string message;
     };
 
     // Whether the line has anything to show.
     static bool isShown(const Line& line);
     // The line's words, as drawn:
-    // "PAUSED · step 250 · 2.50 s · time ×1/4 · rewound 1.20 s · gone since then: 1 joint".
+    // "PAUSED · step 250 · 2.50 s · time ×1/4 · rewound 1.20 s · gone since then: 1 joint",
+    // then what the last edit did.
     static std::string text(const Line& line);
     // Draws the panel if it is shown; returns the window height it takes from
     // the top (0 when not shown), so that panels below it can keep clear.

@@ -543,6 +543,18 @@ BlueprintSaver::BlueprintSaver(const Blueprint& bp, const BlueprintInstance& ins
     }
 }
 
+void BlueprintSaver::restart(const Blueprint& bp, const BlueprintInstance& instance) {
+    const bool backedUp = backedUp_;
+    *this = BlueprintSaver(bp, instance);
+    backedUp_ = backedUp;
+}
+
+void BlueprintSaver::follow(const std::string& name, const Solid* solid) {
+    if (solid != nullptr && blueprint_.getSolids().count(name) != 0) {
+        solids_[name] = solid->getSerial();
+    }
+}
+
 std::string BlueprintSaver::addSolid(const std::string& stem, const SolidData& data,
                                      const Solid* solid) {
     std::string name = blueprint_.addPlacedSolid(stem, data);

@@ -36,9 +36,18 @@ public:
     // object of the instance exists; the saver keeps no pointer.
     BlueprintSaver(const Blueprint& bp, const BlueprintInstance& instance);
 
+    // Follows the world built again from `bp` (the same file: a reset, a
+    // reload) as the constructor does. A file already kept as FILE.bak is
+    // not kept again: the backup stays the file as it was at first.
+    void restart(const Blueprint& bp, const BlueprintInstance& instance);
+
     // Takes in a solid made while the world runs, described by `data`, under
     // a name of its own (Blueprint::addPlacedSolid); returns that name.
     std::string addSolid(const std::string& stem, const SolidData& data, const Solid* solid);
+    // The solid named `name`, the blueprint's or one added, is `solid` from
+    // now on: one made again in its place (an undone removal), also after a
+    // save took it out of the file. Names the saver never had are ignored.
+    void follow(const std::string& name, const Solid* solid);
 
     // Writes the world the simulator holds into the file. Nothing is written
     // when nothing changed. A failure is also reported through the log.
