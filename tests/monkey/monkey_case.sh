@@ -27,7 +27,7 @@ case_name="monkey ${PELK_ENGINE:-ode} seed $seed${world:+ on $(basename "$world"
 
 # Every key of the help panel but Escape, which ends the run.
 KEYS=(w a s d 1 2 f Print r p space n bracketleft bracketright Left Right BackSpace F5
-      Return h c j b g i v)
+      Return h c j b g i v Tab q t k Delete ctrl+z ctrl+y ctrl+s)
 
 monkey_fail() {
     run_failed "bash $0 $bin $seconds $seed ${world}" inputs "$@"
@@ -35,11 +35,11 @@ monkey_fail() {
 
 xvfb_start 1024x768x24 || monkey_fail "no X server"
 work=$(app_workdir "$bin" "monkey-${PELK_ENGINE:-ode}-$seed") || monkey_fail "no working folder"
-if [ -n "$world" ]; then
-    app_launch "$work" "$bin/vostrel" -- "$world"
-else
-    app_launch "$work" "$bin/vostrel"
-fi
+# Ctrl+S writes the world back into its file: the program gets a copy of
+# it (the shipped scene's when no world is named), kept with the pictures.
+cp "${world:-$here/../../data/physics/vostrel.xml}" "$work/world.xml" ||
+    monkey_fail "cannot copy the world into the working folder"
+app_launch "$work" "$bin/vostrel" -- "$work/world.xml"
 app_wait_window || monkey_fail "no window"
 
 RANDOM=$seed
