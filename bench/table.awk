@@ -300,4 +300,22 @@ END {
             fmt(counter[k, "many_us"]), counter[k, "speedup"], counter[k, "collision_speedup"],
             counter[k, "solver_speedup"], counter[k, "layer_speedup"], counter[k, "drift"]
     }
+
+    print ""
+    print "11. Piles that come to rest: a toppled pile dropped at the programs' settings, after 20 simulated s;"
+    print "    cost of a settled step (the last second) against a falling one, in thread CPU time"
+    printf "%-8s %-7s %9s %12s %12s %12s %8s\n", "N", "engine", "asleep", "mean speed",
+        "falling", "settled", "ratio"
+    split("1000 2000 8000", sizes, " ")
+    split("0 1", engines, " ")
+    for (i = 1; i <= 3; ++i) {
+        for (e = 1; e <= 2; ++e) {
+            k = "BM_PileRest/" sizes[i] "/" engines[e] "/iterations:1"
+            if (!((k, "asleep_pct") in counter)) continue
+            printf "%-8s %-7s %8.1f%% %10.3f m/s %12s %12s %8.3f\n", sizes[i],
+                engines[e] == 0 ? "ode" : "bullet", counter[k, "asleep_pct"],
+                counter[k, "mean_speed"], fmt(counter[k, "falling_us"]),
+                fmt(counter[k, "settled_us"]), counter[k, "settled_ratio"]
+        }
+    }
 }

@@ -16,7 +16,7 @@ build=${BUILD_DIR:-build-bench}
 reps=${REPS:-5}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVOSTREL_BUILD_TESTS=OFF >/dev/null
 targets=(bench_layer bench_spaces bench_blueprint bench_save bench_queries bench_memory
-    bench_statistics bench_engines bench_threads)
+    bench_statistics bench_engines bench_threads bench_rest)
 # The demo frame needs the engine; it exists when the programs are built.
 if cmake --build "$build" --target help | grep ' bench_frame$' >/dev/null; then
     targets+=(bench_frame)
@@ -53,6 +53,10 @@ run bench_queries ./bench_queries "${repeated[@]}"
 run bench_statistics ./bench_statistics "${repeated[@]}"
 run bench_engines ./bench_engines "${repeated[@]}"
 run bench_threads ./bench_threads "${repeated[@]}"
+# Once: each run drops the piles for 20 simulated seconds; the cost of every
+# step goes to series/ for the chart.
+mkdir -p "$out/series"
+REST_SERIES_DIR="$out/series" run bench_rest ./bench_rest
 # Each in a process of its own: the resident size of a fresh process shows
 # what the long run itself holds.
 run bench_memory ./bench_memory --benchmark_filter=PerSolid

@@ -9,6 +9,7 @@ the same scene awake.
 """
 import csv
 import math
+import glob
 import os
 import sys
 
@@ -150,6 +151,40 @@ def plot_idle(rows, out):
     return True
 
 
+def plot_rest(folder, out):
+    """Cost per step over simulated time of the dropped piles (bench_rest)."""
+    files = sorted(glob.glob(os.path.join(folder, "series", "rest_*.csv")))
+    if not files:
+        return False
+    fig, ax = plt.subplots(figsize=(8, 4.5))
+    for path in files:
+        name = os.path.basename(path)[len("rest_"):-len(".csv")]
+        engine, count = name.split("_")
+        times, costs = [], []
+        with open(path) as f:
+            next(f)
+            for line in f:
+                t, us = line.strip().split(",")
+                times.append(float(t))
+                costs.append(float(us) / 1000.0)
+        # A tenth of a second's mean per point: single steps are noisy.
+        width = 10
+        times = [sum(times[i:i + width]) / len(times[i:i + width]) for i in range(0, len(times), width)]
+        costs = [sum(costs[i:i + width]) / len(costs[i:i + width]) for i in range(0, len(costs), width)]
+        ax.plot(times, costs, label=f"{engine}, {count} boxes",
+                linestyle="-" if engine == "ode" else "--")
+    ax.set_yscale("log")
+    ax.set_xlabel("simulated time (s)")
+    ax.set_ylabel("cost of a step (ms of thread CPU time)")
+    ax.set_title("A dropped pile: cost per step as it falls, topples and comes to rest")
+    ax.grid(True, which="both", alpha=0.3)
+    ax.legend()
+    fig.tight_layout()
+    fig.savefig(os.path.join(out, "rest-cost.png"), dpi=100)
+    plt.close(fig)
+    return True
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__.strip())
@@ -162,6 +197,10 @@ def main():
             print(f"chart: {os.path.join(sys.argv[2], name)}")
         else:
             print(f"chart {name}: no figures for it in {sys.argv[1]}")
+    if plot_rest(sys.argv[1], sys.argv[2]):
+        print(f"chart: {os.path.join(sys.argv[2], 'rest-cost.png')}")
+    else:
+        print(f"chart rest-cost.png: no series for it in {sys.argv[1]}/series")
     return 0
 
 
