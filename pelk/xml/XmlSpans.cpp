@@ -217,8 +217,14 @@ bool XmlSpans::scan() {
             }
         } else if (text_.compare(lt, 2, "</") == 0) {
             const std::size_t gt = text_.find('>', at);
-            if (open.empty() || gt == std::string::npos) {
+            if (gt == std::string::npos) {
                 return false;
+            }
+            // Outside every element the blueprint reader passes over an end
+            // tag as something it does not know; so do the spans.
+            if (open.empty()) {
+                at = gt + 1;
+                continue;
             }
             Element& e = elements_[static_cast<std::size_t>(open.back())];
             std::size_t nameEnd = gt;
