@@ -519,6 +519,31 @@ TEST(GoneObjects, TakeTheElementsTheirNameRepeatsWithThem) {
               "</Scene>\n");
 }
 
+// An "Offset" may hold no "Transform" at all (a misspelt one, say, which the
+// reader passes over with a warning): a turned solid still gets its whole
+// pose, placed in that "Offset".
+TEST(SavedText, GivesAnOffsetWithoutTransformsTheWholePose) {
+    const Scratch scratch;
+    const std::string file = scratch.write(
+        "<Scene>\n"
+        "  <PelkBlueprint name='s'>\n"
+        "    <Solid name='a'><Offset><Traosform type='translate' x='1' y='2' z='3'/></Offset>"
+        "<Shape type='sphere'><Dimensions radius='1'/></Shape></Solid>\n"
+        "  </PelkBlueprint>\n"
+        "</Scene>\n");
+    World world(file, "s");
+    pelk::Matrix44 turned = at(4.0f, 5.0f, 6.0f);
+    turned.rotate(30.0f, 0.0f, 1.0f, 0.0f);
+    world.solid("a")->setTransform(turned);
+    ASSERT_TRUE(world.save().saved);
+    const Blueprint bp = savingtest::readBlueprint(file, "s");
+    EXPECT_LE(gap(bp.getSolids().at("a").transform, turned), 1e-5f);
+    EXPECT_NE(savingtest::readText(file).find("<Offset><Transform type='translate' x='4' y='5' "
+                                              "z='6'/><Transform type='rotate'"),
+              std::string::npos)
+        << savingtest::readText(file);
+}
+
 TEST(FrozenSolids, AreSavedStaticAndThawedOnesDynamic) {
     const Scratch scratch;
     const std::string file = scratch.write(kTwoBlueprints);

@@ -290,9 +290,10 @@ bool SaveRun::updatePose(int element, const Matrix44& was, const Matrix44& now) 
         // Any other chain of transforms becomes the usual pair.
         std::string text = transformElement("translate", parts.translation, q);
         if (isTurned(parts)) {
-            text += (spans_.startsLine(transforms.front())
-                         ? edits_.layout().newline + spans_.indentOf(transforms.front())
-                         : std::string()) +
+            // An "Offset" may hold other elements and no "Transform" at all.
+            const bool ownLine = !transforms.empty() && spans_.startsLine(transforms.front());
+            text += (ownLine ? edits_.layout().newline + spans_.indentOf(transforms.front())
+                             : std::string()) +
                     transformElement("rotate", parts.angles, q);
         }
         if (transforms.empty()) {
