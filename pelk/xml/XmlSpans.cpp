@@ -239,6 +239,11 @@ bool XmlSpans::scan() {
             e.end = gt + 1;
             open.pop_back();
             at = gt + 1;
+            // The blueprint reader reads the first top-level element only;
+            // what follows it is never edited, whatever it holds.
+            if (open.empty() && root_ >= 0) {
+                return true;
+            }
         } else {
             int made = -1;
             if (!scanStartTag(at, open.empty() ? -1 : open.back(), made)) {
@@ -246,6 +251,8 @@ bool XmlSpans::scan() {
             }
             if (!elements_[static_cast<std::size_t>(made)].selfClosing) {
                 open.push_back(made);
+            } else if (open.empty()) {
+                return true;
             }
         }
     }
