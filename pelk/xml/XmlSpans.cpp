@@ -1,5 +1,6 @@
 #include "pelk/xml/XmlSpans.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -243,6 +244,14 @@ bool XmlSpans::scan() {
             // what follows it is never edited, whatever it holds.
             if (open.empty() && root_ >= 0) {
                 return true;
+            }
+        } else if (lt + 1 >= text_.size() ||
+                   (std::isalpha(static_cast<unsigned char>(text_[lt + 1])) == 0 &&
+                    text_[lt + 1] != '_')) {
+            // No name follows: the blueprint reader passes over it, up to
+            // the first '>', as something it does not know; so do the spans.
+            if (!skipPast(at, ">")) {
+                return false;
             }
         } else {
             int made = -1;
