@@ -144,8 +144,21 @@ bool XmlSpans::scanStartTag(std::size_t& at, int parent, int& made) {
         while (at < size && isSpace(text_[at])) {
             ++at;
         }
-        if (at >= size || (text_[at] != '"' && text_[at] != '\'')) {
+        if (at >= size) {
             return false;
+        }
+        if (text_[at] != '"' && text_[at] != '\'') {
+            // The blueprint reader takes a value without quotes up to the
+            // next space, '/' or '>'; so do the spans.
+            a.quote = '\0';
+            a.valueBegin = at;
+            while (at < size && !isSpace(text_[at]) && text_[at] != '/' && text_[at] != '>') {
+                ++at;
+            }
+            a.valueEnd = at;
+            attributes_.push_back(a);
+            ++e.attributeCount;
+            continue;
         }
         a.quote = text_[at++];
         a.valueBegin = at;

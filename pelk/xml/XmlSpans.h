@@ -24,7 +24,7 @@ public:
         std::size_t nameEnd = 0;
         std::size_t valueBegin = 0;  // just inside the quotes
         std::size_t valueEnd = 0;
-        char quote = '"';
+        char quote = '"';  // '\0' for a value written without quotes
     };
 
     struct Element {

@@ -544,6 +544,33 @@ TEST(SavedText, GivesAnOffsetWithoutTransformsTheWholePose) {
         << savingtest::readText(file);
 }
 
+// The reader takes a value written without quotes up to the next space,
+// '/' or '>'; such a file saves too, and what is added takes the quotes of
+// the file's quoted values.
+TEST(SavedText, RewritesValuesWrittenWithoutQuotes) {
+    const Scratch scratch;
+    const std::string file = scratch.write(
+        "<Scene>\n"
+        "  <PelkBlueprint name='s'>\n"
+        "    <Solid name=a><Offset><Transform type=translate x=1 y=2 z=3/></Offset>"
+        "<Shape type='sphere'><Dimensions radius='1'/></Shape></Solid>\n"
+        "  </PelkBlueprint>\n"
+        "</Scene>\n");
+    World world(file, "s");
+    ASSERT_NE(world.solid("a"), nullptr) << world.messages();
+    world.solid("a")->setTransform(at(4.0f, 2.0f, 3.0f));
+    world.solid("a")->setStatic(true);
+    ASSERT_TRUE(world.save().saved);
+    EXPECT_EQ(savingtest::readText(file),
+              "<Scene>\n"
+              "  <PelkBlueprint name='s'>\n"
+              "    <Solid name=a><Params><Param static='true'/></Params><Offset><Transform "
+              "type=translate x=4 y=2 z=3/></Offset><Shape type='sphere'><Dimensions "
+              "radius='1'/></Shape></Solid>\n"
+              "  </PelkBlueprint>\n"
+              "</Scene>\n");
+}
+
 TEST(FrozenSolids, AreSavedStaticAndThawedOnesDynamic) {
     const Scratch scratch;
     const std::string file = scratch.write(kTwoBlueprints);

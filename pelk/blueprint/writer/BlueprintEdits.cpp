@@ -13,7 +13,8 @@ BlueprintEdits::BlueprintEdits(const std::string& text, const XmlSpans& spans)
     layout_.newline = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
     // The quote the file uses, from its first attribute below the root.
     for (int e = spans.root() + 1; e > 0 && e < spans.count(); ++e) {
-        if (const XmlSpans::Attribute* a = spans.firstAttribute(e)) {
+        const XmlSpans::Attribute* a = spans.firstAttribute(e);
+        if (a != nullptr && a->quote != '\0') {
             layout_.quote = a->quote;
             break;
         }
