@@ -153,6 +153,10 @@ bool XmlSpans::scanStartTag(std::size_t& at, int parent, int& made) {
             a.quote = '\0';
             a.valueBegin = at;
             while (at < size && !isSpace(text_[at]) && text_[at] != '/' && text_[at] != '>') {
+                // A closing quote without an opening one: the reader gives up.
+                if (text_[at] == '"' || text_[at] == '\'') {
+                    return false;
+                }
                 ++at;
             }
             a.valueEnd = at;
