@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <string>
 #include <type_traits>
 
@@ -301,6 +302,9 @@ void EngineSimulator::stepOnce() {
             ++counts.sleeping;
         }
         engineSide(s).syncTransformFromEngine();
+        if (!s->isAsleep() && !isInWorld(s->getTransform())) {
+            stopAtTheEdge(s);
+        }
     }
     previousContacts_.clear();
     if (contactRecording_) {
@@ -477,6 +481,34 @@ void EngineSimulator::retireJoint(Joint* joint) {
     // longer exists.
     destroyMotorsDrivingJoint(joint);
     delete joint;
+}
+
+// A huge force or speed can carry a solid beyond kMaxCoordinate within one
+// step, before the speed limits act. No pose out there is ever accepted from
+// a caller, and at the next step's collision ODE would stop the program: the
+// solid is stopped at the edge instead, and the engine told at once, as more
+// steps of the same call may follow.
+void EngineSimulator::stopAtTheEdge(Solid* s) {
+    Matrix44& m = s->getTransform();
+    for (int i = 12; i < 15; ++i) {
+        m[i] = std::isnan(m[i]) ? 0.0f : clampComponent(m[i], kMaxCoordinate);
+    }
+    for (int i = 0; i < 12; ++i) {
+        if (!std::isfinite(m[i])) {
+            const Matrix44 identity;
+            for (int j = 0; j < 12; ++j) {
+                m[j] = identity[j];
+            }
+            break;
+        }
+    }
+    engineSide(s).applyTransformToEngine();
+    m.modified = false;
+    s->setWorldLinearVelocity(Vec3());
+    s->setWorldAngularVelocity(Vec3());
+    ++stateVersion_;
+    logWarning("pelk::Simulator::step",
+               "A solid went farther than 1e6 from the origin; stopped at that distance");
 }
 
 void EngineSimulator::limitVelocities(Solid* s) {

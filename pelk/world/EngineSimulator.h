@@ -167,6 +167,8 @@ private:
     void forgetContactsOf(const Solid* s);
     void breakJoints();
     void limitVelocities(Solid* s);
+    // Stops a solid that a step carried beyond kMaxCoordinate at that edge.
+    void stopAtTheEdge(Solid* s);
     // Takes the joint out of the world: announces it if it broke, destroys
     // its motors and deletes it.
     void retireJoint(Joint* joint);

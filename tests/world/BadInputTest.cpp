@@ -133,6 +133,49 @@ INSTANTIATE_TEST_SUITE_P(
                   "queueForce"}),
     [](const testing::TestParamInfo<ForceCase>& info) { return info.param.name; });
 
+// Finite but huge: a force or a speed that carries a solid beyond 1e6 from
+// the origin within one step, before the speed limits act. There ODE's
+// collision would stop the program at the next step; the solid is stopped at
+// that distance instead, with a warning, and the world steps on.
+struct HugePushCase {
+    const char* name;
+    Vec3 force;     // pushed for the whole run
+    Vec3 velocity;  // set before the run
+};
+
+class HugePushTest : public testing::TestWithParam<HugePushCase> {};
+
+TEST_P(HugePushTest, StopsTheSolidAtTheEdgeOfTheWorld) {
+    const HugePushCase& c = GetParam();
+    auto sim = makeQuietSimulator(Vec3(0, -9.81f, 0));
+    Solid* ball = pelktest::makeBall(*sim);
+    pelktest::makeBall(*sim, 3.0f);
+    ball->pushWorldForce(c.force, 1.0f);
+    ball->setWorldLinearVelocity(c.velocity);
+    const std::string out = pelktest::captured([&] { sim->advance(0.1f); });
+    // Bullet may keep the solid within reach by itself; whatever is said is
+    // this line.
+    const std::string line =
+        "Warning in pelk::Simulator::step: A solid went farther than 1e6 from the origin; "
+        "stopped at that distance\n";
+    for (size_t at = 0; at < out.size(); at += line.size()) {
+        ASSERT_EQ(out.compare(at, line.size(), line), 0) << out;
+    }
+    if (pelktest::engine() == ENGINE_ODE) {
+        EXPECT_FALSE(out.empty());
+    }
+    const Point3 p = ball->getPosition();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_LE(std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}), 1.0e6f + 1000.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, HugePushTest,
+    testing::Values(HugePushCase{"Force", Vec3(1e30f, 0, 0), Vec3()},
+                    HugePushCase{"Speed", Vec3(), Vec3(0, 0, -1e30f)},
+                    HugePushCase{"Both", Vec3(0, 1e30f, 1e30f), Vec3(1e30f, 0, 0)}),
+    [](const testing::TestParamInfo<HugePushCase>& info) { return info.param.name; });
+
 TEST(BadDampingTest, NonFiniteDampingKeepsTheOldValue) {
     auto sim = makeQuietSimulator();
     Solid* ball = pelktest::makeBall(*sim);
