@@ -1,5 +1,6 @@
 #include "SaveRoundTrip.h"
 
+#include <tinyxml.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -229,6 +230,14 @@ private:
     std::mt19937_64 rng_;
 };
 
+// Whether the bytes parse as a whole. The reader builds what it could read
+// of a document that breaks off, but such a file cannot be edited in place.
+bool parsesWhole(const std::string& bytes) {
+    TiXmlDocument document;
+    document.Parse(bytes.c_str());
+    return !document.Error();
+}
+
 bool anyBlueprintSolidLeft(const EditedWorld& world) {
     const std::vector<pelk::Solid*>& now = world.sim->getSolids();
     const std::set<const pelk::Solid*> alive(now.begin(), now.end());
@@ -361,7 +370,7 @@ SaveOutcome runSaveRoundTrip(const std::string& bytes, std::uint64_t seed) {
         const std::string context = " (blueprint " + bp.getName() + ", seed " +
                                     std::to_string(seed) + ", edits: " + done + ")";
         if (!report.saved) {
-            if (anyBlueprintSolidLeft(world)) {
+            if (anyBlueprintSolidLeft(world) && parsesWhole(bytes)) {
                 outcome.sameWorld = false;
                 outcome.difference = "the save was refused: " + report.message + context;
                 return outcome;

@@ -27,7 +27,8 @@ constexpr int kMaxSavedWorlds = 2;
 // builds the saved blueprint. That world must be the world that was saved:
 // the same solids under the same names, in the same poses and static or not,
 // the same number of joints, and no error the first build did not report.
-// A save may be refused only when no solid of the blueprint is left.
+// A save may be refused only when no solid of the blueprint is left, or when
+// the file does not parse as a whole.
 // The file is written back to its first bytes before each blueprint.
 SaveOutcome runSaveRoundTrip(const std::string& bytes, std::uint64_t seed);
 
