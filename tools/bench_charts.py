@@ -176,7 +176,7 @@ def plot_rest(folder, out):
     ax.set_yscale("log")
     ax.set_xlabel("simulated time (s)")
     ax.set_ylabel("cost of a step (ms of thread CPU time)")
-    ax.set_title("A dropped pile: cost per step as it falls, topples and comes to rest")
+    ax.set_title("A dropped pile: cost per step over 20 simulated seconds")
     ax.grid(True, which="both", alpha=0.3)
     ax.legend()
     fig.tight_layout()
